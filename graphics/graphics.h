@@ -1,0 +1,34 @@
+// A small graphics layer: a 640 x 480 picture of 16 palette colours with the
+// drawing calls the programs use. The picture lives in memory and is always
+// there to draw into; initgraph adds a window that shows it, kept on a thread
+// of the layer's own that redraws it and answers the desktop the whole time.
+#pragma once
+
+enum { DETECT = 0, VGA = 9, VGAHI = 2 };         // driver and mode numbers
+enum { graph_ok = 0, graph_no_window = -2 };     // graphresult codes
+enum { graph_width = 640, graph_height = 480 };  // the picture, in pixels
+enum { graph_frame_ms = 16 };                    // the window's redraw period
+
+// Opens the window (driver DETECT; path unused) and fills in driver and mode.
+// Where no window can be opened, graphresult() says so and drawing still goes
+// to the picture in memory.
+void initgraph(int* driver, int* mode, const char* path);
+
+// The outcome of the last initgraph: graph_ok or graph_no_window.
+int graphresult();
+
+// Clears the picture to black (colour 0).
+void cleardevice();
+
+// Sets pixel (x, y) to palette colour color (0 to 15); outside the picture it
+// is dropped.
+void putpixel(int x, int y, int color);
+
+// The colour of pixel (x, y) in the picture; 0 outside it.
+int getpixel(int x, int y);
+
+// Leaves graphics mode: the window keeps its last picture until the process ends.
+void restorecrtmode();
+
+// The red, green and blue of a palette colour, as 0xRRGGBB.
+unsigned palette_rgb(int color);

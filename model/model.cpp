@@ -1,0 +1,121 @@
+// The pursuit game model. Every quantity is a float; each update is evaluated
+// as one chain in long double (the 64-bit-significand extended format) and
+// rounded to float where it is stored. Values are rounded to double only where
+// the reference arithmetic did so: the arguments and results of cos, sin and
+// atan, the product -px1*sin(theta) in the pa1 update, and the first product of
+// each coordinate in rotation.
+#include "model/model.h"
+
+#include <cmath>
+
+#include "graphics/graphics.h"
+
+using ext = long double;
+
+const float rho = 0;
+
+namespace {
+
+// The scenario, the same for every program.
+const float pursuer_x0 = 0, pursuer_y0 = 0, pursuer_heading0 = 0;
+const float evader_x0 = -3, evader_y0 = 1;
+const double time_step = 0.01;
+const double pursuer_stride = 0.05;  // speed 5 times the time step
+const double evader_stride = 0.03;   // speed 3 times the time step
+const double turn_per_step = 0.025;  // turn rate 2.5 times the time step
+const double pi = 3.1415926;
+const float half_pi = 1.5707963f;
+
+// The evader runs in the direction of its position costate (px2, py2).
+float evader_course(float px2, float py2) {
+    if (px2 > 0) return (float)std::atan((double)((ext)py2 / px2));
+    if (px2 < 0) return (float)((ext)std::atan((double)((ext)py2 / px2)) + pi);
+    return py2 >= 0 ? half_pi : -half_pi;  // zero or not a number
+}
+
+template <pacing pace>
+void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
+               float px2, float py2) {
+    float x1 = pursuer_x0, y1 = pursuer_y0, x2 = evader_x0, y2 = evader_y0;
+    rotation(rho, &x1, &y1);
+    rotation(rho, &x2, &y2);
+    float theta = (float)((ext)pursuer_heading0 + rho);
+    if (draw > 0) xclear();
+
+    // cos and sin of the heading are taken once per value: the pa1 update of
+    // one step and the pursuer's move of the next use the same heading.
+    double cos_theta = std::cos((double)theta), sin_theta = std::sin((double)theta);
+    float t = 0, c1 = 0, c2 = 0;
+    while (tmax > t) {
+        if (pace == pacing::every_step) delai();
+        float u = (float)((ext)pa1 * -0.5 * 5 / 2);
+        float phi = evader_course(px2, py2);
+
+        x1 = (float)(x1 + (ext)cos_theta * pursuer_stride);
+        y1 = (float)(y1 + (ext)sin_theta * pursuer_stride);
+        x2 = (float)(x2 + (ext)std::cos((double)phi) * evader_stride);
+        y2 = (float)(y2 + (ext)std::sin((double)phi) * evader_stride);
+        float dx = (float)((ext)x2 - x1), dy = (float)((ext)y2 - y1);
+        if (draw != 0) {
+            plot(x1, y1, pursuer_color);
+            plot(x2, y2, evader_color);
+        }
+
+        theta = (float)(theta + (ext)u * turn_per_step);
+        cos_theta = std::cos((double)theta);
+        sin_theta = std::sin((double)theta);
+        px1 = (float)(px1 + (ext)dx * -2 * time_step);
+        py1 = (float)(py1 + (ext)dy * -2 * time_step);
+        double px1_sin = (double)(-(ext)px1 * sin_theta);
+        pa1 = (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step);
+        px2 = (float)(px2 + ((ext)dx + dx) * time_step);
+        py2 = (float)(py2 + ((ext)dy + dy) * time_step);
+
+        c1 = (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step);
+        c2 = (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step);
+        t = (float)(t + (ext)time_step);
+    }
+    *sl1 = c1;
+    *sl2 = c2;
+}
+
+}  // namespace
+
+void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
+          float py2, float /*pa2*/, pacing pace) {
+    if (pace == pacing::every_step)
+        integrate<pacing::every_step>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+    else
+        integrate<pacing::none>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+}
+
+void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
+          float py2) {
+    integrate<pacing::none>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+}
+
+void rotation(float angle, float* x, float* y) {
+    double c = std::cos((double)angle), s = std::sin((double)angle);
+    float x0 = *x, y0 = *y;
+    *x = (float)((double)((ext)c * x0) - (ext)s * y0);
+    *y = (float)((double)((ext)s * x0) + (ext)c * y0);
+}
+
+void plot(float x, float y, int color) {
+    if (!(-12 < x && x < 12 && -12 < y && y < 12)) return;
+    int column = (int)(double)(((ext)x + 12.0) * 600.0 / 24.0 + 50.0);
+    int row = (int)(double)((12.0 - (ext)y) * 600.0 / 24.0 + 50.0);
+    putpixel(column, row, color);
+}
+
+void xclear() { cleardevice(); }
+
+void delai() {
+    // volatile: the counting itself is the wait, so it must really happen.
+    for (volatile int i = 0; i <= 9999; i = i + 1) {
+    }
+}
+
+void pause_for(int units) {
+    for (int i = 0; i < units; i++) delai();
+}

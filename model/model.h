@@ -1,0 +1,39 @@
+// The pursuit game model: the scenario, the forward integration of states and
+// costates with both players' costs (traj), and its small companions for
+// drawing (plot, xclear) and pacing (delai). It draws only through putpixel and
+// cleardevice, and knows nothing of windows.
+#pragma once
+
+// Orientation of the whole scenario in radians; zero in every program.
+extern const float rho;
+
+// One delai per integration step (chauffeur) or none (the sweep programs).
+enum class pacing { none, every_step };
+
+// Integrates both players over the horizon tmax from the fixed starting layout
+// and writes the pursuer's cost to *sl1 and the evader's to *sl2. draw > 0
+// clears the screen first; draw != 0 plots every step. pa2 has no influence.
+void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
+          float py2, float pa2, pacing pace = pacing::none);
+
+// The same game for a costate set without the evader's heading costate.
+void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
+          float py2);
+
+// Rotates (x, y) counter-clockwise by angle radians, in place.
+void rotation(float angle, float* x, float* y);
+
+// Sets the pixel of the world point (x, y) when it lies inside (-12, 12)².
+void plot(float x, float y, int color);
+
+// Clears the whole graphics screen.
+void xclear();
+
+// The pacing unit: a busy wait of 10,000 counter increments, never a sleep.
+void delai();
+
+// Waits the given number of pacing units.
+void pause_for(int units);
+
+// Colours of the two players' trajectories.
+enum { pursuer_color = 12, evader_color = 8 };

@@ -1,0 +1,62 @@
+// The entry all three programs share: open the window, report a graphics
+// error, run the search and print its result, wait for a line on standard
+// input, leave graphics mode.
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/graphics.h"
+#include "programs/program.h"
+
+namespace {
+
+const int line_size = 1000;  // the final line is read up to 999 characters
+
+void print_result(const search& s) {
+    const float* p = s.p;
+    if (s.g->costates == 6)
+        std::printf(
+            "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f "
+            "pa2=%f\n",
+            rho, s.sl1, s.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+    else
+        std::printf(
+            "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
+            rho, s.sl1, s.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+}
+
+// A transcript that could not be written is a failure: say so and fail.
+int output_status() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fputs("the console output was lost: it could not be written\n", stderr);
+    return 1;
+}
+
+// When the window is closed the process ends through quick_exit.
+void on_quick_exit() { std::_Exit(output_status()); }
+
+}  // namespace
+
+void chauffeur(const program& prog) {
+    search s = solve(prog.g, prog.tmax, prog.dpmin, prog.nmax);
+    print_result(s);
+    pause_for(prog.pause);
+}
+
+int program_main(const program& prog) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // every line reaches a pipe as it is printed
+    std::at_quick_exit(on_quick_exit);
+
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    int code = graphresult();
+    if (code != graph_ok) std::printf("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
+
+    chauffeur(prog);
+
+    char line[line_size];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        // end of input ends the wait as a line does
+    }
+    restorecrtmode();
+    return output_status();
+}

@@ -1,0 +1,19 @@
+// What makes one program: its search (move set, costate set, pacing), its
+// limits and its pause, run by the entry that all three programs share.
+#pragma once
+
+#include "search/search.h"
+
+struct program {
+    game g;
+    float tmax;   // horizon of every evaluation
+    float dpmin;  // the search ends once its step falls below this
+    int nmax;     // at most this many iterations
+    int pause;    // delai units after the result block
+};
+
+// The run function: the search, the result block, the pause.
+void chauffeur(const program& prog);
+
+// The whole program: opens the window, runs the search, waits for Enter.
+int program_main(const program& prog);
