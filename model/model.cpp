@@ -26,13 +26,6 @@ const double turn_per_step = 0.025;  // turn rate 2.5 times the time step
 const double pi = 3.1415926;
 const float half_pi = 1.5707963f;
 
-// The evader runs in the direction of its position costate (px2, py2).
-float evader_course(float px2, float py2) {
-    if (px2 > 0) return (float)std::atan((double)((ext)py2 / px2));
-    if (px2 < 0) return (float)((ext)std::atan((double)((ext)py2 / px2)) + pi);
-    return py2 >= 0 ? half_pi : -half_pi;  // zero or not a number
-}
-
 template <pacing pace>
 void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
                float px2, float py2) {
@@ -80,6 +73,12 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py
 }
 
 }  // namespace
+
+float evader_course(float px2, float py2) {
+    if (px2 > 0) return (float)std::atan((double)((ext)py2 / px2));
+    if (px2 < 0) return (float)((ext)std::atan((double)((ext)py2 / px2)) + pi);
+    return py2 >= 0 ? half_pi : -half_pi;  // zero or not a number
+}
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2, float /*pa2*/, pacing pace) {

@@ -20,6 +20,9 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2);
 
+// The evader's course: the direction of its position costate (px2, py2).
+float evader_course(float px2, float py2);
+
 // Rotates (x, y) counter-clockwise by angle radians, in place.
 void rotation(float angle, float* x, float* y);
 

@@ -1,6 +1,9 @@
 // The entry all three programs share: open the window, report a graphics
 // error, run the search and print its result, wait for a line on standard
 // input, leave graphics mode.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,9 +27,21 @@ void print_result(const search& s) {
             rho, s.sl1, s.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
+bool stdout_was_closed = false;
+
+// A standard stream the program was started without gets /dev/null, so that no
+// file the program opens later (the display connection) takes its number.
+void hold_standard_streams() {
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) == -1) {
+            if (fd == STDOUT_FILENO) stdout_was_closed = true;
+            open("/dev/null", O_RDWR);
+        }
+}
+
 // A transcript that could not be written is a failure: say so and fail.
 int output_status() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !stdout_was_closed) return 0;
     std::fputs("the console output was lost: it could not be written\n", stderr);
     return 1;
 }
@@ -43,6 +58,7 @@ void chauffeur(const program& prog) {
 }
 
 int program_main(const program& prog) {
+    hold_standard_streams();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // every line reaches a pipe as it is printed
     std::at_quick_exit(on_quick_exit);
 

@@ -1,0 +1,145 @@
+// The game model: costs, step count, the evader's course rule, plotting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "model/model.h"
+#include "tests/recording_graphics.h"
+
+namespace {
+
+const float nan_ = std::numeric_limits<float>::quiet_NaN();
+const float inf = std::numeric_limits<float>::infinity();
+
+std::string printed(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", v);
+    return buf;
+}
+
+// The start costates: pursuer 0, 0, 0; evader 1, 0, 0.
+void start_traj(float* sl1, float* sl2, int draw, float tmax, pacing pace = pacing::none) {
+    traj(sl1, sl2, draw, tmax, 0, 0, 0, 1, 0, 0, pace);
+}
+
+TEST(Traj, StartCostatesGiveTheReferenceCostsWithEveryArity) {
+    float sl1, sl2;
+    start_traj(&sl1, &sl2, 0, 3);
+    EXPECT_EQ(printed(sl1), "226.138290");
+    EXPECT_EQ(printed(sl2), "-125.712349");
+
+    float p1, p2;  // paced, as chauffeur runs it
+    start_traj(&p1, &p2, 0, 3, pacing::every_step);
+    EXPECT_EQ(p1, sl1);
+    EXPECT_EQ(p2, sl2);
+
+    float n1, n2;  // the five-costate form
+    traj(&n1, &n2, 0, 3, 0, 0, 0, 1, 0);
+    EXPECT_EQ(n1, sl1);
+    EXPECT_EQ(n2, sl2);
+}
+
+TEST(Traj, HorizonDecidesTheNumberOfSteps) {
+    struct {
+        float tmax;
+        int steps;
+    } cases[] = {{3, 301}, {0.01f, 1}, {0.005f, 1}, {0, 0}, {-1, 0}};
+    for (auto c : cases) {
+        start_recording();
+        float sl1, sl2;
+        start_traj(&sl1, &sl2, 1, c.tmax);
+        // The evader never leaves the plot square in 301 steps; one plot a step.
+        EXPECT_EQ(recorded.count(evader_color), c.steps) << "tmax " << c.tmax;
+        EXPECT_EQ(recorded.clears, 1) << "tmax " << c.tmax;
+        if (c.steps == 0) {
+            EXPECT_EQ(sl1, 0);
+            EXPECT_EQ(sl2, 0);
+        }
+    }
+}
+
+TEST(Traj, DrawClearsWhenPositiveAndPlotsWhenNonZero) {
+    struct {
+        int draw, clears;
+        bool plots;
+    } cases[] = {{1, 1, true}, {0, 0, false}, {-1, 0, true}, {2, 1, true}};
+    for (auto c : cases) {
+        start_recording();
+        float sl1, sl2;
+        start_traj(&sl1, &sl2, c.draw, 3);
+        EXPECT_EQ(recorded.clears, c.clears) << "draw " << c.draw;
+        EXPECT_EQ(!recorded.pixels.empty(), c.plots) << "draw " << c.draw;
+        if (c.plots) {  // pursuer first, then evader, at every step
+            EXPECT_EQ(recorded.pixels[0].color, pursuer_color);
+            EXPECT_EQ(recorded.pixels[1].color, evader_color);
+        }
+    }
+}
+
+TEST(Traj, EvaderHeadingCostateHasNoInfluence) {
+    float sl1, sl2;
+    traj(&sl1, &sl2, 0, 3, -1.5f, 0.5f, -2, 3, -1, 0);
+    for (float pa2 : {1.0f, -9426.0f, 1e30f, inf, nan_}) {
+        float c1, c2;
+        traj(&c1, &c2, 0, 3, -1.5f, 0.5f, -2, 3, -1, pa2);
+        EXPECT_EQ(c1, sl1) << "pa2 " << pa2;
+        EXPECT_EQ(c2, sl2) << "pa2 " << pa2;
+    }
+}
+
+TEST(EvaderCourse, FollowsThePositionCostate) {
+    const float half_pi = 1.5707963f;
+    struct {
+        float px2, py2, course;
+    } cases[] = {
+        {1, 0, 0},
+        {1, 1, (float)std::atan(1.0)},
+        {-1, 0, (float)(0 + 3.1415926L)},
+        {-1, -1, (float)(std::atan(1.0) + 3.1415926L)},
+        {0, 0, half_pi},
+        {0, 2, half_pi},
+        {0, -2, -half_pi},
+        {nan_, 1, half_pi},
+        {nan_, -1, -half_pi},
+        {nan_, nan_, -half_pi},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(evader_course(c.px2, c.py2), c.course) << c.px2 << ", " << c.py2;
+}
+
+TEST(Plot, MapsTheWorldSquareOntoPixels) {
+    struct {
+        float x, y;
+        bool lit;
+        int column, row;
+    } cases[] = {
+        {0, 0, true, 350, 350},   {-3, 1, true, 275, 325},  {11.99f, 11.99f, true, 649, 50},
+        {12, 0, false, 0, 0},     {0, -12, false, 0, 0},    {-12, 0, false, 0, 0},
+        {nan_, 0, false, 0, 0},   {0, inf, false, 0, 0},
+    };
+    for (auto c : cases) {
+        start_recording();
+        plot(c.x, c.y, pursuer_color);
+        ASSERT_EQ(recorded.pixels.size(), c.lit ? 1u : 0u) << c.x << ", " << c.y;
+        if (c.lit) {
+            EXPECT_EQ(recorded.pixels[0].x, c.column);
+            EXPECT_EQ(recorded.pixels[0].y, c.row);
+        }
+    }
+}
+
+TEST(Rotation, ByZeroLeavesTheVectorAndByAQuarterTurnsIt) {
+    float x = -2.5f, y = 0.75f;
+    rotation(0, &x, &y);
+    EXPECT_EQ(x, -2.5f);
+    EXPECT_EQ(y, 0.75f);
+    float a = 1, b = 0;
+    rotation(1.5707963f, &a, &b);
+    EXPECT_NEAR(a, 0, 1e-7);
+    EXPECT_NEAR(b, 1, 1e-7);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The search loop with each program's move set: the reference figures after
+// the first iteration and after the whole search, the evaluation counts, the
+// console lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "programs/settings.h"
+#include "tests/recording_graphics.h"
+
+namespace {
+
+struct search_case {
+    const char* name;
+    const program* prog;
+    int nmax;  // -1: the program's own
+    int s;
+    float dp;
+    long evaluations;
+    const char* last_lines;  // what the search prints last
+};
+
+const search_case cases[] = {
+    {"chauffeur first iteration", &chauffeur_program, 1, 2, 1, 15,
+     "rho=0.000000 sl1=138.918686 sl2=-75.382683  px1=-0.500000 py1=-0.500000 pa1=-0.500000  "
+     "px2=0.500000 py2=-0.500000 pa2=0.000000\n"},
+    {"chauffeur whole search", &chauffeur_program, -1, 11, 0.5f, 130,
+     "rho=0.000000 sl1=29.098141 sl2=-23.899616  px1=-2.500000 py1=-1.000000 pa1=-2.500000  "
+     "px2=-1.500000 py2=-0.500000 pa2=0.000000\n"},
+    {"gridsweep first iteration", &gridsweep_program, 1, 2, 1, 57,
+     "rho=0.000000 sl1=40.490742 sl2=-28.513361  px1=-2.000000 py1=-1.000000 pa1=-2.000000  "
+     "px2=-2.500000 py2=-1.000000 pa2=-0.500000\n"},
+    {"gridsweep whole search", &gridsweep_program, -1, 101, 2048, 5502,
+     "rho=0.000000 sl1=217.386322 sl2=-137.226318  px1=-2.000000 py1=-10.500000 pa1=1.500000  "
+     "px2=-8018.000000 py2=-10892.000000 pa2=-9426.000000\n"},
+    {"planesweep first iteration", &planesweep_program, 1, 2, 1, 39,
+     "rho=0.000000 s=2 dp=1.000000\nsl1=40.145149 sl2=-28.105040  px1=-2.000000 py1=-1.000000 "
+     "pa1=-2.000000  px2=-0.500000 py2=-0.500000\n"},
+    {"planesweep whole search", &planesweep_program, -1, 373, 0.0009765625f, 13803,
+     "rho=0.000000 s=373 dp=0.000977\nsl1=16.612776 sl2=-12.153306  px1=-4.753906 py1=0.873047 "
+     "pa1=-5.003906  px2=-18733176.000000 py2=19664466.000000\n"},
+    {"chauffeur without iterations", &chauffeur_program, 0, 1, 0.5f, 2,
+     "rho=0.000000 sl1=226.138290 sl2=-125.712349  px1=0.000000 py1=0.000000 pa1=0.000000  "
+     "px2=1.000000 py2=0.000000 pa2=0.000000\n"},
+    {"planesweep without iterations", &planesweep_program, 0, 1, 0.5f, 2,
+     "rho=0.000000 s=1 dp=0.500000\nsl1=226.138290 sl2=-125.712349  px1=0.000000 py1=0.000000 "
+     "pa1=0.000000  px2=1.000000 py2=0.000000\n"},
+};
+
+void PrintTo(const search_case& c, std::ostream* os) { *os << c.name; }
+
+class Search : public testing::TestWithParam<search_case> {};
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_P(Search, EndsAtTheReferenceFigures) {
+    const search_case& c = GetParam();
+    const program& prog = *c.prog;
+    int nmax = c.nmax < 0 ? prog.nmax : c.nmax;
+    testing::internal::CaptureStdout();
+    search s = solve(prog.g, prog.tmax, prog.dpmin, nmax);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(s.s, c.s);
+    EXPECT_EQ(s.dp, c.dp);
+    EXPECT_EQ(s.evaluations, c.evaluations);
+    EXPECT_TRUE(ends_with(out, c.last_lines)) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+
+    // The start line and the first progress line show the same figures.
+    std::string start = out.substr(0, out.find('\n') + 1);
+    std::string start_figures = start.substr(start.find("sl1="));
+    if (nmax != 0) {
+        EXPECT_EQ(out.substr(start.size(), start_figures.size()), start_figures);
+    }
+
+    // One line for the start, one per iteration, one (or two) for the end.
+    long lines = 0;
+    for (char ch : out) lines += ch == '\n';
+    int iterations = s.s > nmax ? nmax : s.s;
+    EXPECT_EQ(lines, 1 + iterations + (prog.g.costates == 6 ? 1 : 2));
+
+    // Only six-costate programs know pa2.
+    EXPECT_EQ(out.find("pa2=") != std::string::npos, prog.g.costates == 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Search, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<search_case>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST(Search, RedrawsOncePerIterationAndLeavesTheFinalPicture) {
+    start_recording();
+    testing::internal::CaptureStdout();
+    program prog = gridsweep_program;
+    search s = solve(prog.g, prog.tmax, prog.dpmin, 3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(recorded.clears, 1 + 3 + 1);  // start, each iteration, final
+    EXPECT_EQ(s.evaluations, 2 + 3 * 55);
+}
+
+}  // namespace
