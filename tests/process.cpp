@@ -1,0 +1,143 @@
+// Child processes for the end-to-end tests.
+#include "tests/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+long now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000;
+}
+
+// Moves what the child has written into c, waiting at most wait_ms; returns
+// false once both of its output pipes are at their end.
+bool pump(child& c, int wait_ms) {
+    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
+    if (c.out < 0 && c.err < 0) return false;
+    if (poll(fds, 2, wait_ms) <= 0) return true;
+    int* ends[2] = {&c.out, &c.err};
+    std::string* texts[2] = {&c.output, &c.errors};
+    for (int i = 0; i < 2; i++) {
+        if (*ends[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[65536];
+        ssize_t n = read(*ends[i], buf, sizeof buf);
+        if (n > 0)
+            texts[i]->append(buf, (size_t)n);
+        else {
+            close(*ends[i]);
+            *ends[i] = -1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+child start(const std::string& path, const std::vector<std::string>& args, input in,
+            const std::vector<std::string>& env) {
+    int out[2], err[2], inp[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+    if (in == input::pipe && pipe2(inp, O_CLOEXEC) != 0) return {};
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (in == input::closed) posix_spawn_file_actions_addclose(&fa, 0);
+    if (in == input::dev_null) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (in == input::pipe) posix_spawn_file_actions_adddup2(&fa, inp[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; e++)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+            envs.push_back(*e);
+    envs.insert(envs.end(), env.begin(), env.end());
+    std::vector<char*> envp, argv;
+    for (auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    child c;
+    if (posix_spawn(&c.pid, path.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    close(err[1]);
+    c.out = out[0];
+    c.err = err[0];
+    if (in == input::pipe) {
+        close(inp[0]);
+        c.in = inp[1];
+    }
+    return c;
+}
+
+bool read_until(child& c, const std::string& text, int timeout_ms) {
+    long end = now_ms() + timeout_ms;
+    while (c.output.find(text) == std::string::npos) {
+        long left = end - now_ms();
+        if (left <= 0 || !pump(c, (int)left)) return c.output.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+void send(child& c, const std::string& text) {
+    signal(SIGPIPE, SIG_IGN);  // a child that is gone already reads nothing
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(c.in, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+}
+
+int finish(child& c, int timeout_ms) {
+    long end = now_ms() + timeout_ms;
+    int status = -1;
+    for (;;) {
+        pid_t r = waitpid(c.pid, &status, WNOHANG);
+        if (r == c.pid) break;
+        long left = end - now_ms();
+        if (left <= 0) {
+            kill(c.pid, SIGKILL);
+            waitpid(c.pid, &status, 0);
+            status = -1;
+            break;
+        }
+        if (!pump(c, left < 20 ? (int)left : 20)) usleep(1000);
+    }
+    while (pump(c, 100)) {
+    }
+    if (c.in >= 0) close(c.in);
+    c.in = -1;
+    return status;
+}
+
+int exit_code(int status) { return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+std::string transcript(const std::string& program) {
+    std::ifstream f(std::string(SOURCE_DIR) + "/tests/transcripts/" + program + ".txt",
+                    std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string program_path(const std::string& program) {
+    return std::string(PROGRAM_DIR) + "/" + program;
+}
