@@ -1,4 +1,6 @@
 // The game model: costs, step count, the evader's course rule, plotting.
+#include "model/model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "model/model.h"
 #include "tests/recording_graphics.h"
 
 namespace {
@@ -106,8 +107,7 @@ TEST(EvaderCourse, FollowsThePositionCostate) {
         {nan_, -1, -half_pi},
         {nan_, nan_, -half_pi},
     };
-    for (auto c : cases)
-        EXPECT_EQ(evader_course(c.px2, c.py2), c.course) << c.px2 << ", " << c.py2;
+    for (auto c : cases) EXPECT_EQ(evader_course(c.px2, c.py2), c.course) << c.px2 << ", " << c.py2;
 }
 
 TEST(Plot, MapsTheWorldSquareOntoPixels) {
@@ -116,9 +116,9 @@ TEST(Plot, MapsTheWorldSquareOntoPixels) {
         bool lit;
         int column, row;
     } cases[] = {
-        {0, 0, true, 350, 350},   {-3, 1, true, 275, 325},  {11.99f, 11.99f, true, 649, 50},
-        {12, 0, false, 0, 0},     {0, -12, false, 0, 0},    {-12, 0, false, 0, 0},
-        {nan_, 0, false, 0, 0},   {0, inf, false, 0, 0},
+        {0, 0, true, 350, 350}, {-3, 1, true, 275, 325}, {11.99f, 11.99f, true, 649, 50},
+        {12, 0, false, 0, 0},   {0, -12, false, 0, 0},   {-12, 0, false, 0, 0},
+        {nan_, 0, false, 0, 0}, {0, inf, false, 0, 0},
     };
     for (auto c : cases) {
         start_recording();

@@ -11,10 +11,10 @@ enum class input { closed, dev_null, pipe };
 
 struct child {
     pid_t pid = -1;
-    int in = -1;          // write end of its standard input, when input::pipe
+    int in = -1;  // write end of its standard input, when input::pipe
     int out = -1, err = -1;
-    std::string output;   // standard output read so far
-    std::string errors;   // standard error read so far
+    std::string output;  // standard output read so far
+    std::string errors;  // standard error read so far
 };
 
 // Starts path with the arguments and the environment of this process less

@@ -26,8 +26,7 @@ const input_case inputs[] = {
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
 
-class Transcript
-    : public testing::TestWithParam<std::tuple<const char*, input_case>> {};
+class Transcript : public testing::TestWithParam<std::tuple<const char*, input_case>> {};
 
 TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     std::string program = std::get<0>(GetParam());
@@ -40,13 +39,13 @@ TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     EXPECT_EQ(ch.output, transcript(program));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, Transcript,
-    testing::Combine(testing::Values("chauffeur", "gridsweep", "planesweep"),
-                     testing::ValuesIn(inputs)),
-    [](const testing::TestParamInfo<Transcript::ParamType>& info) {
-        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Programs, Transcript,
+                         testing::Combine(testing::Values("chauffeur", "gridsweep", "planesweep"),
+                                          testing::ValuesIn(inputs)),
+                         [](const testing::TestParamInfo<Transcript::ParamType>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 class Program : public testing::TestWithParam<const char*> {};
 
@@ -60,8 +59,7 @@ TEST_P(Program, ReachesAPipeLineByLineBeforeItEnds) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Program,
-                         testing::Values("chauffeur", "gridsweep", "planesweep"),
+INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -66,7 +66,8 @@ TEST_P(Search, EndsAtTheReferenceFigures) {
     EXPECT_EQ(s.s, c.s);
     EXPECT_EQ(s.dp, c.dp);
     EXPECT_EQ(s.evaluations, c.evaluations);
-    EXPECT_TRUE(ends_with(out, c.last_lines)) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    EXPECT_TRUE(ends_with(out, c.last_lines))
+        << out.substr(out.size() > 400 ? out.size() - 400 : 0);
 
     // The start line and the first progress line show the same figures.
     std::string start = out.substr(0, out.find('\n') + 1);

@@ -1,0 +1,26 @@
+// A private X server (Xvfb) for the window tests, and what a user sees of a
+// program's window on it: its pixels, and the close button.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct xserver {
+    pid_t pid = -1;
+    std::string display;  // ":N", empty when the server could not start
+};
+
+xserver start_xserver();
+void stop_xserver(xserver& x);
+
+// The top-level window titled title on the display, or 0 after timeout_ms.
+unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);
+
+// The window's 640 x 480 pixels as 0xRRGGBB, row by row; empty if it is gone.
+std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window);
+
+// Asks the window to close, as its close button does.
+void close_window(const std::string& display, unsigned long window);
