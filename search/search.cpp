@@ -60,24 +60,31 @@ static bool accept_if(search& s, const float* candidate, bool pursuer) {
 bool try_pursuer(search& s, const float* candidate) { return accept_if(s, candidate, true); }
 bool try_evader(search& s, const float* candidate) { return accept_if(s, candidate, false); }
 
-search solve(const game& g, float tmax, float dpmin, int nmax) {
+search start_search(const game& g, float tmax) {
     search s = {&g, tmax, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0};
     rotation(rho, &s.p[px1], &s.p[py1]);
     rotation(rho, &s.p[px2], &s.p[py2]);
     show_current(s);
+    return s;
+}
+
+void iterate(search& s) {
+    show_current(s);
+    print_progress(s);
+    float prev1 = s.sl1, prev2 = s.sl2;
+    s.g->moves(s);
+    bool changed = s.sl1 != prev1 || s.sl2 != prev2;  // not-a-number counts as changed
+    s.dp = changed ? s.dp * 2 : s.dp / 2;
+}
+
+search solve(const game& g, float tmax, float dpmin, int nmax) {
+    search s = start_search(g, tmax);
     print_start(s);
     pause_for(start_pause);
-
     while (++s.s <= nmax) {
-        show_current(s);
-        print_progress(s);
-        float prev1 = s.sl1, prev2 = s.sl2;
-        g.moves(s);
-        bool changed = s.sl1 != prev1 || s.sl2 != prev2;  // not-a-number counts as changed
-        s.dp = changed ? s.dp * 2 : s.dp / 2;
+        iterate(s);
         if (s.dp < dpmin) break;
     }
-
     show_current(s);
     print_end(s);
     return s;

@@ -38,6 +38,13 @@ struct search {
 // iteration counter, the step and the number of evaluations.
 search solve(const game& g, float tmax, float dpmin, int nmax);
 
+// The search at its start point, evaluated with drawing, before any line.
+search start_search(const game& g, float tmax);
+
+// One iteration from the current costates: redraw them, print the progress
+// line, run the move set, double or halve dp.
+void iterate(search& s);
+
 // Evaluates costates p with traj; draw is 1 (show) or 0 (silent).
 void evaluate(search& s, const float* p, int draw, float* c1, float* c2);
 

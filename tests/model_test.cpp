@@ -91,6 +91,33 @@ TEST(Traj, EvaderHeadingCostateHasNoInfluence) {
     }
 }
 
+TEST(Traj, NonFiniteCostatesFlowThroughTheWholeHorizon) {
+    // A non-finite pursuer costate reaches its heading and poisons both costs;
+    // a not-a-number px2 is sent to a course of plus or minus half pi, and an
+    // infinite one still has a direction, so the costs stay finite; only when
+    // py2 / px2 itself is not a number does the evader's course become one.
+    struct {
+        float p[5];
+        bool finite;
+        int evader_plots;
+    } cases[] = {
+        {{nan_, 0, 0, 1, 0}, false, 301},   {{0, 0, nan_, 1, 0}, false, 301},
+        {{0, inf, 0, 1, 0}, false, 301},    {{0, 0, 0, nan_, 0}, true, 301},
+        {{0, 0, 0, nan_, nan_}, true, 301}, {{0, 0, 0, inf, 0}, true, 301},
+        {{0, 0, 0, -inf, inf}, false, 0},
+    };
+    for (auto c : cases) {
+        start_recording();
+        float sl1, sl2;
+        traj(&sl1, &sl2, 1, 3, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4]);
+        std::string costates;
+        for (float v : c.p) costates += std::to_string(v) + " ";
+        EXPECT_EQ(std::isfinite(sl1) && std::isfinite(sl2), c.finite) << costates;
+        EXPECT_EQ(std::isnan(sl1) && std::isnan(sl2), !c.finite) << costates;
+        EXPECT_EQ(recorded.count(evader_color), c.evader_plots) << costates;
+    }
+}
+
 TEST(EvaderCourse, FollowsThePositionCostate) {
     const float half_pi = 1.5707963f;
     struct {

@@ -3,6 +3,9 @@
 // console lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "programs/settings.h"
@@ -102,6 +105,34 @@ TEST(Search, RedrawsOncePerIterationAndLeavesTheFinalPicture) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(recorded.clears, 1 + 3 + 1);  // start, each iteration, final
     EXPECT_EQ(s.evaluations, 2 + 3 * 55);
+}
+
+TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
+    const float nan_ = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float starts[][max_costates] = {
+        {nan_, nan_, nan_, nan_, nan_, nan_},
+        {0, 0, nan_, 1, 0, 0},
+        {inf, -inf, inf, -inf, inf, 0},
+    };
+    for (const program* prog : {&chauffeur_program, &gridsweep_program, &planesweep_program}) {
+        for (const auto& start : starts) {
+            search s = start_search(prog->g, prog->tmax);
+            std::memcpy(s.p, start, sizeof s.p);
+            evaluate(s, s.p, 0, &s.sl1, &s.sl2);
+            ASSERT_TRUE(std::isnan(s.sl1));  // the pursuer's cost is poisoned
+            testing::internal::CaptureStdout();
+            iterate(s);
+            std::string line = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(line.rfind("sl1=", 0), 0u) << line;
+            EXPECT_NE(line.find("nan"), std::string::npos) << line;
+            // No pursuer candidate beats a not-a-number cost, and a cost that
+            // is not a number counts as changed: dp doubles.
+            EXPECT_TRUE(std::isnan(s.sl1));
+            EXPECT_EQ(s.dp, 1);
+            for (int i = px1; i <= pa1; i++) EXPECT_EQ(std::memcmp(&s.p[i], &start[i], 4), 0);
+        }
+    }
 }
 
 }  // namespace
