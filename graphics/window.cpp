@@ -3,6 +3,8 @@
 // any time); the window thread owns everything of SDL: it opens the window,
 // pumps its events and presents the picture every frame until the process ends.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <errno.h>
 #include <pthread.h>
 
@@ -28,6 +30,7 @@ const unsigned palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 
 std::atomic<uint64_t> picture[picture_words];  // written by the program's thread only
 std::atomic<bool> changed{false};              // picture written since the last upload
+std::atomic<bool> display_lost{false};         // the display connection broke
 
 struct window_thread {
     pthread_t id;
@@ -73,10 +76,14 @@ bool start_video() {
 bool open_screen(screen& sc, const char* title) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Plain X11 drawing (shared memory images), with no OpenGL driver behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (!start_video()) return false;
     sc.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  graph_width, graph_height, SDL_WINDOW_RESIZABLE);
-    if (sc.window) sc.renderer = SDL_CreateRenderer(sc.window, -1, 0);
+    // The software renderer: a 640 x 480 picture needs no graphics driver.
+    if (sc.window) sc.renderer = SDL_CreateRenderer(sc.window, -1, SDL_RENDERER_SOFTWARE);
     if (sc.renderer) {
         // The picture scales with the window, keeping its proportions.
         SDL_RenderSetLogicalSize(sc.renderer, graph_width, graph_height);
@@ -120,11 +127,25 @@ void pump_events_until(Uint32 deadline) {
     SDL_Event e;
     for (;;) {
         int left = (int)(deadline - SDL_GetTicks());
-        if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) return;
+        if (left <= 0 || display_lost.load() || !SDL_WaitEventTimeout(&e, left)) return;
         if (e.type == SDL_QUIT ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             end_program();
     }
+}
+
+// Xlib's answer to a lost display connection is to end the process. Here the
+// window thread only notes it and leaves, and the program goes on drawing into
+// the picture in memory.
+int on_io_error(Display*) { return 0; }
+void on_display_lost(Display*, void*) { display_lost.store(true); }
+
+void watch_display(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetIOErrorHandler(on_io_error);
+    XSetIOErrorExitHandler(info.info.x11.display, on_display_lost, nullptr);
 }
 
 void* run_window(void* title) {
@@ -134,14 +155,15 @@ void* run_window(void* title) {
         report(graph_no_window);
         return nullptr;
     }
+    watch_display(sc.window);
     changed.store(true);
     present(sc);
     report(graph_ok);
-    while (!win.stop.load()) {
+    while (!win.stop.load() && !display_lost.load()) {
         pump_events_until(SDL_GetTicks() + graph_frame_ms);
         present(sc);
     }
-    close_screen(sc);
+    if (!display_lost.load()) close_screen(sc);  // with no display left, nothing to close
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -48,7 +49,7 @@ bool pump(child& c, int wait_ms) {
 }  // namespace
 
 child start(const std::string& path, const std::vector<std::string>& args, input in,
-            const std::vector<std::string>& env) {
+            const std::vector<std::string>& env, const std::string& out_path) {
     int out[2], err[2], inp[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     if (in == input::pipe && pipe2(inp, O_CLOEXEC) != 0) return {};
@@ -58,7 +59,11 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     if (in == input::closed) posix_spawn_file_actions_addclose(&fa, 0);
     if (in == input::dev_null) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     if (in == input::pipe) posix_spawn_file_actions_adddup2(&fa, inp[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    if (out_path.empty())
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
 
     std::vector<std::string> envs;
@@ -73,9 +78,19 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // The child starts with SIGPIPE at its default, as from a shell.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
     child c;
-    if (posix_spawn(&c.pid, path.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
+    if (posix_spawn(&c.pid, path.c_str(), &fa, &attr, argv.data(), envp.data()) != 0) c.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
     close(out[1]);
     close(err[1]);
     c.out = out[0];
@@ -83,6 +98,7 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     if (in == input::pipe) {
         close(inp[0]);
         c.in = inp[1];
+        fcntl(c.in, F_SETFL, O_NONBLOCK);
     }
     return c;
 }
@@ -100,10 +116,27 @@ void send(child& c, const std::string& text) {
     signal(SIGPIPE, SIG_IGN);  // a child that is gone already reads nothing
     size_t done = 0;
     while (done < text.size()) {
+        pollfd fd = {c.in, POLLOUT, 0};
+        if (poll(&fd, 1, 0) <= 0) {  // the child is not reading yet: mind its output
+            pump(c, 10);
+            continue;
+        }
+        if (fd.revents & (POLLERR | POLLHUP)) break;
         ssize_t n = write(c.in, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EAGAIN) continue;
         if (n <= 0) break;
         done += (size_t)n;
     }
+}
+
+void close_input(child& c) {
+    if (c.in >= 0) close(c.in);
+    c.in = -1;
+}
+
+void close_output(child& c) {
+    if (c.out >= 0) close(c.out);
+    c.out = -1;
 }
 
 int finish(child& c, int timeout_ms) {
@@ -123,8 +156,7 @@ int finish(child& c, int timeout_ms) {
     }
     while (pump(c, 100)) {
     }
-    if (c.in >= 0) close(c.in);
-    c.in = -1;
+    close_input(c);
     return status;
 }
 

@@ -18,15 +18,21 @@ struct child {
 };
 
 // Starts path with the arguments and the environment of this process less
-// DISPLAY and WAYLAND_DISPLAY, plus the NAME=value entries of env.
+// DISPLAY and WAYLAND_DISPLAY, plus the NAME=value entries of env. Its
+// standard output goes to a pipe, or to the file out_path names.
 child start(const std::string& path, const std::vector<std::string>& args, input in,
-            const std::vector<std::string>& env = {});
+            const std::vector<std::string>& env = {}, const std::string& out_path = "");
 
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);
 
-// Writes to the child's standard input.
+// Writes to the child's standard input, reading its output meanwhile; stops
+// early when the child no longer reads.
 void send(child& c, const std::string& text);
+
+// Ends the child's standard input, or stops reading its standard output.
+void close_input(child& c);
+void close_output(child& c);
 
 // Reads everything until the child exits; returns its wait status, or -1 (and
 // kills it) when it has not ended after timeout_ms.

@@ -1,7 +1,12 @@
 // The three programs end to end as processes without a display: the whole
 // console transcript byte for byte, whatever the input and the arguments.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/process.h"
@@ -13,15 +18,26 @@ const int run_timeout_ms = 120000;  // generous: the sanitizer builds run slowly
 struct input_case {
     const char* name;
     input in;
-    std::string line;  // what is written to a piped standard input
+    std::string text;  // what is written to a piped standard input
+    bool then_close;   // end the input after the text
     std::vector<std::string> args;
+    std::vector<std::string> env;
 };
 
+// Every way the final line can arrive, or not; each ends the wait.
 const input_case inputs[] = {
-    {"stdin_closed", input::closed, "", {}},
-    {"stdin_dev_null", input::dev_null, "", {}},
-    {"a_2000_character_line", input::pipe, std::string(2000, 'x') + "\n", {}},
-    {"arguments_given", input::pipe, "\n", {"--help", "-n", "5"}},
+    {"stdin_closed", input::closed, "", false, {}, {}},
+    {"stdin_dev_null", input::dev_null, "", false, {}, {}},
+    {"empty_input", input::pipe, "", true, {}, {}},
+    {"a_line_of_999", input::pipe, std::string(999, 'x') + "\n", false, {}, {}},
+    {"a_line_of_1000", input::pipe, std::string(1000, 'x') + "\n", false, {}, {}},
+    {"a_line_of_2000", input::pipe, std::string(2000, 'x') + "\n", false, {}, {}},
+    {"a_line_of_100000", input::pipe, std::string(100000, 'x') + "\n", false, {}, {}},
+    {"nul_bytes", input::pipe, std::string("\0\0a\0\n", 5), false, {}, {}},
+    {"invalid_utf8", input::pipe, "\xff\xfe\xc3(\x80\n", false, {}, {}},
+    {"no_newline_before_the_end", input::pipe, "yes", true, {}, {}},
+    {"arguments_given", input::pipe, "\n", false, {"--help", "-n", "5"}, {}},
+    {"display_naming_no_server", input::pipe, "\n", false, {}, {"DISPLAY=:9731"}},
 };
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
@@ -31,9 +47,10 @@ class Transcript : public testing::TestWithParam<std::tuple<const char*, input_c
 TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     std::string program = std::get<0>(GetParam());
     const input_case& c = std::get<1>(GetParam());
-    child ch = start(program_path(program), c.args, c.in);
+    child ch = start(program_path(program), c.args, c.in, c.env);
     ASSERT_GT(ch.pid, 0);
-    if (c.in == input::pipe) send(ch, c.line);
+    if (c.in == input::pipe) send(ch, c.text);
+    if (c.then_close) close_input(ch);
     int status = finish(ch, run_timeout_ms);
     EXPECT_EQ(exit_code(status), 0);
     EXPECT_EQ(ch.output, transcript(program));
@@ -57,6 +74,42 @@ TEST_P(Program, ReachesAPipeLineByLineBeforeItEnds) {
     EXPECT_TRUE(read_until(ch, transcript(program), run_timeout_ms));
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+}
+
+// Standard output to a file: the same transcript, and status 0.
+TEST_P(Program, WritesItsTranscriptToAFile) {
+    std::string program = GetParam();
+    std::string path = testing::TempDir() + program + "-transcript.txt";
+    child ch = start(program_path(program), {}, input::dev_null, {}, path);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream written;
+    written << f.rdbuf();
+    EXPECT_EQ(written.str(), transcript(program));
+    std::remove(path.c_str());
+}
+
+// A reader that leaves early (| head -n 1) ends the program as it ends any
+// command-line tool: by SIGPIPE at its next line, without hanging.
+TEST_P(Program, EndsWhenItsReaderLeaves) {
+    std::string program = GetParam();
+    child ch = start(program_path(program), {}, input::pipe);
+    ASSERT_TRUE(read_until(ch, "\n", run_timeout_ms));
+    close_output(ch);
+    int status = finish(ch, run_timeout_ms);
+    ASSERT_NE(status, -1) << "did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+}
+
+// A transcript that cannot be written (a full disk) is a failure: the program
+// runs to its end, says so on standard error and exits non-zero.
+TEST_P(Program, ReportsOutputThatCouldNotBeWritten) {
+    std::string program = GetParam();
+    child ch = start(program_path(program), {}, input::pipe, {}, "/dev/full");
+    send(ch, "\n");
+    int status = finish(ch, run_timeout_ms);
+    EXPECT_EQ(exit_code(status), 1);
+    EXPECT_EQ(ch.errors, "the console output was lost: it could not be written\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),

@@ -101,6 +101,21 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
 }
 
+// A display that goes away during the search costs the user nothing of the
+// run: the search finishes and prints its whole transcript.
+TEST_P(Window, OutlivesItsDisplay) {
+    const program_case& c = GetParam();
+    xserver own = start_xserver();
+    ASSERT_FALSE(own.display.empty());
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    ASSERT_TRUE(read_until(ch, "\nsl1=", run_timeout_ms));  // the first progress line
+    stop_xserver(own, true);
+    EXPECT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.output;
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+}
+
 // Closing the window ends the program at once, with status 0 and every line
 // printed so far complete.
 enum class phase { search, pause, wait };

@@ -46,9 +46,9 @@ xserver start_xserver() {
     return x;
 }
 
-void stop_xserver(xserver& x) {
+void stop_xserver(xserver& x, bool sudden) {
     if (x.pid <= 0) return;
-    kill(x.pid, SIGTERM);
+    kill(x.pid, sudden ? SIGKILL : SIGTERM);
     waitpid(x.pid, nullptr, 0);
     x.pid = -1;
 }

@@ -14,7 +14,8 @@ struct xserver {
 };
 
 xserver start_xserver();
-void stop_xserver(xserver& x);
+// Stops the server; with sudden, at once, as a crash would.
+void stop_xserver(xserver& x, bool sudden = false);
 
 // The top-level window titled title on the display, or 0 after timeout_ms.
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);

@@ -25,5 +25,5 @@ build() {
     cmake --build "$dir" --parallel "$(nproc)" >/dev/null
 }
 
-run_packages=(g++ cmake make pkg-config libsdl2-dev)
-test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb libx11-dev)
+run_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev)
+test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb)
