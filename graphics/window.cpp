@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <pthread.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -135,8 +137,8 @@ void pump_events_until(Uint32 deadline) {
 }
 
 // Xlib's answer to a lost display connection is to end the process. Here the
-// window thread only notes it and leaves, and the program goes on drawing into
-// the picture in memory.
+// window thread only notes it and stops; the program goes on drawing into the
+// picture in memory.
 int on_io_error(Display*) { return 0; }
 void on_display_lost(Display*, void*) { display_lost.store(true); }
 
@@ -163,14 +165,22 @@ void* run_window(void* title) {
         pump_events_until(SDL_GetTicks() + graph_frame_ms);
         present(sc);
     }
-    if (!display_lost.load()) close_screen(sc);  // with no display left, nothing to close
+    // Closing SDL without a display would wait for answers from a server that
+    // is gone, so the thread stays as it is until the process ends.
+    while (display_lost.load()) pause();
+    close_screen(sc);
     return nullptr;
 }
 
-// At process end the window thread closes the window and leaves.
+// At process end the window thread closes the window and leaves; a window
+// that cannot close (its display is gone) does not hold the process.
 void stop_window() {
     win.stop.store(true);
-    pthread_join(win.id, nullptr);
+    if (display_lost.load()) return;
+    timespec limit;
+    clock_gettime(CLOCK_REALTIME, &limit);
+    limit.tv_sec += 1;
+    pthread_timedjoin_np(win.id, nullptr, &limit);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_P(Program, ReachesAPipeLineByLineBeforeItEnds) {
     // while it ran.
     EXPECT_TRUE(read_until(ch, transcript(program), run_timeout_ms));
     send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
 }
 
 // Standard output to a file: the same transcript, and status 0.
@@ -81,7 +81,7 @@ TEST_P(Program, WritesItsTranscriptToAFile) {
     std::string program = GetParam();
     std::string path = testing::TempDir() + program + "-transcript.txt";
     child ch = start(program_path(program), {}, input::dev_null, {}, path);
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     std::ifstream f(path, std::ios::binary);
     std::stringstream written;
     written << f.rdbuf();

@@ -97,7 +97,7 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     EXPECT_EQ(wrong, 0) << "pixels that differ from the final trajectories";
 
     send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
 }
 
@@ -112,7 +112,7 @@ TEST_P(Window, OutlivesItsDisplay) {
     stop_xserver(own, true);
     EXPECT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.output;
     send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
 }
 
