@@ -51,6 +51,13 @@ void on_quick_exit() { std::_Exit(output_status()); }
 
 }  // namespace
 
+void wait_for_line(std::FILE* in) {
+    char line[line_size];
+    if (!std::fgets(line, sizeof line, in)) {
+        // end of input ends the wait as a line does
+    }
+}
+
 void chauffeur(const program& prog) {
     search s = solve(prog.g, prog.tmax, prog.dpmin, prog.nmax);
     print_result(s);
@@ -69,10 +76,7 @@ int program_main(const program& prog) {
 
     chauffeur(prog);
 
-    char line[line_size];
-    if (!std::fgets(line, sizeof line, stdin)) {
-        // end of input ends the wait as a line does
-    }
+    wait_for_line(stdin);
     restorecrtmode();
     return output_status();
 }

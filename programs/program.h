@@ -2,6 +2,8 @@
 // limits and its pause, run by the entry that all three programs share.
 #pragma once
 
+#include <cstdio>
+
 #include "search/search.h"
 
 struct program {
@@ -14,6 +16,10 @@ struct program {
 
 // The run function: the search, the result block, the pause.
 void chauffeur(const program& prog);
+
+// Waits for one line on in: at most 999 characters, up to and including the
+// newline; end of input ends the wait too.
+void wait_for_line(std::FILE* in);
 
 // The whole program: opens the window, runs the search, waits for Enter.
 int program_main(const program& prog);
