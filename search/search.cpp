@@ -45,7 +45,7 @@ void evaluate(search& s, const float* p, int draw, float* c1, float* c2) {
         traj(c1, c2, draw, s.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
-static void show_current(search& s) { evaluate(s, s.p, 1, &s.sl1, &s.sl2); }
+static void show_current(search& s) { evaluate(s, s.p, s.g->show, &s.sl1, &s.sl2); }
 
 static bool accept_if(search& s, const float* candidate, bool pursuer) {
     float c1, c2;

@@ -21,6 +21,7 @@ struct game {
     move_set moves;
     int costates;  // 6, or 5 without pa2
     pacing pace;   // pacing inside every evaluation
+    int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
 };
 
 struct search {

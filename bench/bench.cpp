@@ -1,0 +1,177 @@
+// Benchmarks of what users wait for: one integration (traj) against the floor
+// of its C library calls, and whole searches with and without drawing and with
+// a window. Run by tools/bench; the closing table gives traj as a multiple of
+// the floor measured in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "bench/reference.h"
+#include "graphics/graphics.h"
+#include "programs/settings.h"
+
+namespace {
+
+const float horizon = 3;
+const int steps = 301;  // of that horizon
+
+struct costate_set {
+    const char* name;
+    float px1, py1, pa1, px2, py2;
+};
+// The start point, and where a whole planesweep search ends (large evader costates).
+const costate_set start = {"start", 0, 0, 0, 1, 0};
+const costate_set late = {"late", -4.753906f, 0.873047f, -5.003906f, -18733176, 19664466};
+
+void per_step(benchmark::State& state) {
+    state.counters["per_step"] = benchmark::Counter(
+        steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void traj_unpaced(benchmark::State& state, const costate_set& p) {
+    float sl1, sl2;
+    for (auto _ : state) {
+        traj(&sl1, &sl2, 0, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+        benchmark::DoNotOptimize(sl1);
+        benchmark::DoNotOptimize(sl2);
+    }
+    per_step(state);
+}
+
+void traj_straightforward(benchmark::State& state, const costate_set& p) {
+    float sl1, sl2, r1, r2;
+    traj(&r1, &r2, 0, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+    straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+    if (sl1 != r1 || sl2 != r2) state.SkipWithError("the transcription disagrees with traj");
+    for (auto _ : state) {
+        straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+        benchmark::DoNotOptimize(sl1);
+        benchmark::DoNotOptimize(sl2);
+    }
+    per_step(state);
+}
+
+// The floor: only the cos, sin and atan calls that one integration cannot
+// avoid, on the very arguments it passes them.
+void library_floor(benchmark::State& state, const costate_set& p) {
+    library_arguments a = record_arguments(horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+    for (auto _ : state) {
+        double sum = 0;
+        for (double q : a.quotient) sum += std::atan(q);
+        for (size_t i = 0; i < a.course.size(); i++)
+            sum += std::cos(a.course[i]) + std::sin(a.course[i]) + std::cos(a.heading[i]) +
+                   std::sin(a.heading[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+    per_step(state);
+}
+
+// Runs a whole search of a program with its console lines sent to /dev/null.
+void whole_search(benchmark::State& state, const program& prog, int show) {
+    game g = prog.g;
+    g.show = show;
+    std::fflush(stdout);
+    int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    long evaluations = 0;
+    for (auto _ : state) {
+        search s = solve(g, prog.tmax, prog.dpmin, prog.nmax);
+        evaluations = s.evaluations;
+        std::fflush(stdout);
+    }
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    close(null);
+    state.counters["evaluations"] = (double)evaluations;
+}
+
+void search_unseen(benchmark::State& state, const program& prog) { whole_search(state, prog, 0); }
+void search_drawn(benchmark::State& state, const program& prog) { whole_search(state, prog, 1); }
+
+// The same with the window open: registered last, since the window stays.
+void search_in_window(benchmark::State& state, const program& prog) {
+    static int result = [] {
+        int driver = DETECT, mode = 0;
+        initgraph(&driver, &mode, "");
+        return graphresult();
+    }();
+    if (result != graph_ok) {
+        state.SkipWithError("no display to open a window on");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    whole_search(state, prog, 1);
+}
+
+// Prints, after the usual report, each benchmark of traj as a multiple of the
+// floor for the same costates, and each windowed search against its unseen twin.
+class ratio_reporter : public benchmark::ConsoleReporter {
+   public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const char* set : {"start", "late"}) {
+            double floor = times[std::string("floor/") + set];
+            for (const char* what : {"traj", "straightforward"}) {
+                double t = times[std::string(what) + "/" + set];
+                if (floor > 0 && t > 0)
+                    std::printf("%-16s %-6s %6.2f x floor\n", what, set, t / floor);
+            }
+        }
+        for (const char* prog : {"gridsweep", "planesweep"}) {
+            double unseen = times[std::string("search/") + prog + "/unseen"];
+            double drawn = times[std::string("search/") + prog + "/drawn"];
+            double window = times[std::string("search/") + prog + "/window"];
+            if (unseen > 0 && drawn > 0)
+                std::printf("%-10s drawing into the picture adds %+.1f%%\n", prog,
+                            100 * (drawn / unseen - 1));
+            if (drawn > 0 && window > 0)
+                std::printf("%-10s the window adds %+.1f%% to the drawn search\n", prog,
+                            100 * (window / drawn - 1));
+        }
+    }
+
+   private:
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const costate_set* p : {&start, &late}) {
+        std::string set = p->name;
+        benchmark::RegisterBenchmark(("floor/" + set).c_str(), library_floor, *p);
+        benchmark::RegisterBenchmark(("traj/" + set).c_str(), traj_unpaced, *p);
+        benchmark::RegisterBenchmark(("straightforward/" + set).c_str(), traj_straightforward, *p);
+    }
+    const std::pair<const char*, const program*> programs[] = {{"gridsweep", &gridsweep_program},
+                                                               {"planesweep", &planesweep_program}};
+    for (auto [name, prog] : programs) {
+        std::string n = name;
+        benchmark::RegisterBenchmark(("search/" + n + "/unseen").c_str(), search_unseen, *prog)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("search/" + n + "/drawn").c_str(), search_drawn, *prog)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (auto [name, prog] : programs)
+        benchmark::RegisterBenchmark(("search/" + std::string(name) + "/window").c_str(),
+                                     search_in_window, *prog)
+            ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
