@@ -61,12 +61,13 @@ void traj_straightforward(benchmark::State& state, const costate_set& p) {
 // avoid, on the very arguments it passes them.
 void library_floor(benchmark::State& state, const costate_set& p) {
     library_arguments a = record_arguments(horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
+    state.counters["atan"] = (double)a.quotient.size();
+    state.counters["sincos"] = (double)(a.course.size() + a.heading.size());
     for (auto _ : state) {
         double sum = 0;
         for (double q : a.quotient) sum += std::atan(q);
-        for (size_t i = 0; i < a.course.size(); i++)
-            sum += std::cos(a.course[i]) + std::sin(a.course[i]) + std::cos(a.heading[i]) +
-                   std::sin(a.heading[i]);
+        for (double phi : a.course) sum += std::cos(phi) + std::sin(phi);
+        for (double theta : a.heading) sum += std::cos(theta) + std::sin(theta);
         benchmark::DoNotOptimize(sum);
     }
     per_step(state);

@@ -3,10 +3,18 @@
 #include "bench/reference.h"
 
 #include <cmath>
+#include <cstring>
 
 using ext = long double;
 
 namespace {
+
+// Keeps an argument unless it is the one the previous step passed: a call on
+// the same value again is one a step can avoid.
+void record(std::vector<double>& arguments, double value) {
+    if (arguments.empty() || std::memcmp(&arguments.back(), &value, sizeof value) != 0)
+        arguments.push_back(value);
+}
 
 // One integration with the rules as they read; arguments, when given, records
 // what the C library is asked.
@@ -18,14 +26,14 @@ void integrate(float* sl1, float* sl2, float tmax, float px1, float py1, float p
         float phi;
         if (px2 > 0 || px2 < 0) {
             double q = (double)((ext)py2 / px2);
-            if (arguments) arguments->quotient.push_back(q);
+            if (arguments) record(arguments->quotient, q);
             phi = px2 > 0 ? (float)std::atan(q) : (float)((ext)std::atan(q) + 3.1415926);
         } else {
             phi = py2 >= 0 ? 1.5707963f : -1.5707963f;
         }
         if (arguments) {
-            arguments->course.push_back(phi);
-            arguments->heading.push_back(theta);
+            record(arguments->course, phi);
+            record(arguments->heading, theta);
         }
         x1 = (float)(x1 + (ext)std::cos((double)theta) * 0.05);
         y1 = (float)(y1 + (ext)std::sin((double)theta) * 0.05);

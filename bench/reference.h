@@ -10,9 +10,9 @@
 void straightforward_traj(float* sl1, float* sl2, float tmax, float px1, float py1, float pa1,
                           float px2, float py2);
 
-// What one integration hands to the C library: per step the quotient given to
-// atan (none when px2 is zero or not a number), the evader's course and the
-// pursuer's heading, each as passed to cos and sin.
+// What one integration cannot avoid asking the C library: the quotients given
+// to atan, the evader's courses and the pursuer's headings given to cos and
+// sin, each only when it differs from the previous step's.
 struct library_arguments {
     std::vector<double> quotient, course, heading;
 };

@@ -7,6 +7,7 @@
 #include "model/model.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "graphics/graphics.h"
 
@@ -26,6 +27,30 @@ const double turn_per_step = 0.025;  // turn rate 2.5 times the time step
 const double pi = 3.1415926;
 const float half_pi = 1.5707963f;
 
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The evader's course and its cos and sin, taken once per value of the
+// position costate: late in a search the evader's costates are so large that
+// a step often leaves them, or at least the course, exactly as they were.
+struct course {
+    float px2, py2, phi;
+    double cos_phi, sin_phi;
+
+    course(float x, float y) : px2(x), py2(y), phi(evader_course(x, y)) {
+        cos_phi = std::cos((double)phi);
+        sin_phi = std::sin((double)phi);
+    }
+    void follow(float x, float y) {
+        if (same_bits(x, px2) && same_bits(y, py2)) return;
+        px2 = x, py2 = y;
+        float next = evader_course(x, y);
+        if (same_bits(next, phi)) return;
+        phi = next;
+        cos_phi = std::cos((double)phi);
+        sin_phi = std::sin((double)phi);
+    }
+};
+
 template <pacing pace>
 void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
                float px2, float py2) {
@@ -36,27 +61,34 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py
     if (draw > 0) xclear();
 
     // cos and sin of the heading are taken once per value: the pa1 update of
-    // one step and the pursuer's move of the next use the same heading.
+    // one step and the pursuer's move of the next use the same heading, and a
+    // heading that does not turn keeps them.
     double cos_theta = std::cos((double)theta), sin_theta = std::sin((double)theta);
+    course evader(px2, py2);
     float t = 0, c1 = 0, c2 = 0;
     while (tmax > t) {
         if (pace == pacing::every_step) delai();
-        float u = (float)((ext)pa1 * -0.5 * 5 / 2);
-        float phi = evader_course(px2, py2);
+        // u = pa1 * (-0.5) * 5 / 2; halving is exact, so a product does it
+        // without the slow extended division.
+        float u = (float)((ext)pa1 * -0.5 * 5 * 0.5);
+        evader.follow(px2, py2);
 
         x1 = (float)(x1 + (ext)cos_theta * pursuer_stride);
         y1 = (float)(y1 + (ext)sin_theta * pursuer_stride);
-        x2 = (float)(x2 + (ext)std::cos((double)phi) * evader_stride);
-        y2 = (float)(y2 + (ext)std::sin((double)phi) * evader_stride);
+        x2 = (float)(x2 + (ext)evader.cos_phi * evader_stride);
+        y2 = (float)(y2 + (ext)evader.sin_phi * evader_stride);
         float dx = (float)((ext)x2 - x1), dy = (float)((ext)y2 - y1);
         if (draw != 0) {
             plot(x1, y1, pursuer_color);
             plot(x2, y2, evader_color);
         }
 
-        theta = (float)(theta + (ext)u * turn_per_step);
-        cos_theta = std::cos((double)theta);
-        sin_theta = std::sin((double)theta);
+        float next_theta = (float)(theta + (ext)u * turn_per_step);
+        if (!same_bits(next_theta, theta)) {
+            theta = next_theta;
+            cos_theta = std::cos((double)theta);
+            sin_theta = std::sin((double)theta);
+        }
         px1 = (float)(px1 + (ext)dx * -2 * time_step);
         py1 = (float)(py1 + (ext)dy * -2 * time_step);
         double px1_sin = (double)(-(ext)px1 * sin_theta);
