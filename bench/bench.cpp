@@ -111,14 +111,42 @@ void search_in_window(benchmark::State& state, const program& prog) {
     whole_search(state, prog, 1);
 }
 
+// The window's start-up, timed by a fresh process each time (initgraph opens
+// one window per process): what = 0, initgraph until the window is mapped with
+// its first picture; what = 1, a drawn pixel until the X server shows it.
+void window_start(benchmark::State& state, int what) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        std::FILE* helper = popen(WINDOW_START_PATH, "r");
+        double us[2] = {0, 0};
+        bool ok = helper && std::fscanf(helper, "%lf %lf", &us[0], &us[1]) == 2;
+        if (helper) pclose(helper);
+        if (!ok) {
+            state.SkipWithError("the window did not start");
+            break;
+        }
+        state.SetIterationTime(us[what] / 1e6);
+    }
+}
+
 // Prints, after the usual report, each benchmark of traj as a multiple of the
 // floor for the same costates, and each windowed search against its unseen twin.
 class ratio_reporter : public benchmark::ConsoleReporter {
    public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions, the medians; else the single runs.
+        for (const Run& r : runs) {
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && !median)) continue;
+            if (median || !times.count(r.run_name.str()))
+                times[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -170,6 +198,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("search/" + std::string(name) + "/window").c_str(),
                                      search_in_window, *prog)
             ->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("window/initgraph_to_visible", window_start, 0)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("window/pixel_to_screen", window_start, 1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
 
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
