@@ -1,6 +1,7 @@
 // The entry all three programs share: open the window, report a graphics
 // error, run the search and print its result, wait for a line on standard
 // input, leave graphics mode.
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +43,8 @@ void hold_standard_streams() {
 // A transcript that could not be written is a failure: say so and fail.
 int output_status() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !stdout_was_closed) return 0;
-    std::fputs("the console output was lost: it could not be written\n", stderr);
+    std::fprintf(stderr, "%s: the console output was lost: it could not be written\n",
+                 program_invocation_short_name);
     return 1;
 }
 

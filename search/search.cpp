@@ -35,6 +35,18 @@ void print_end(const search& s) {
     }
 }
 
+void show_current(search& s) { evaluate(s, s.p, s.g->show, &s.sl1, &s.sl2); }
+
+bool accept_if(search& s, const float* candidate, bool pursuer) {
+    float c1, c2;
+    evaluate(s, candidate, 0, &c1, &c2);
+    if (!(pursuer ? c1 < s.sl1 : c2 < s.sl2)) return false;  // ties and not-a-number lose
+    std::memcpy(s.p, candidate, sizeof s.p);
+    s.sl1 = c1;
+    s.sl2 = c2;
+    return true;
+}
+
 }  // namespace
 
 void evaluate(search& s, const float* p, int draw, float* c1, float* c2) {
@@ -43,18 +55,6 @@ void evaluate(search& s, const float* p, int draw, float* c1, float* c2) {
         traj(c1, c2, draw, s.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], s.g->pace);
     else
         traj(c1, c2, draw, s.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
-}
-
-static void show_current(search& s) { evaluate(s, s.p, s.g->show, &s.sl1, &s.sl2); }
-
-static bool accept_if(search& s, const float* candidate, bool pursuer) {
-    float c1, c2;
-    evaluate(s, candidate, 0, &c1, &c2);
-    if (!(pursuer ? c1 < s.sl1 : c2 < s.sl2)) return false;  // ties and not-a-number lose
-    std::memcpy(s.p, candidate, sizeof s.p);
-    s.sl1 = c1;
-    s.sl2 = c2;
-    return true;
 }
 
 bool try_pursuer(search& s, const float* candidate) { return accept_if(s, candidate, true); }

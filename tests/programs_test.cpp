@@ -109,7 +109,7 @@ TEST_P(Program, ReportsOutputThatCouldNotBeWritten) {
     send(ch, "\n");
     int status = finish(ch, run_timeout_ms);
     EXPECT_EQ(exit_code(status), 1);
-    EXPECT_EQ(ch.errors, "the console output was lost: it could not be written\n");
+    EXPECT_EQ(ch.errors, program + ": the console output was lost: it could not be written\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
