@@ -61,16 +61,13 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py
     if (draw > 0) xclear();
 
     // cos and sin of the heading are taken once per value: the pa1 update of
-    // one step and the pursuer's move of the next use the same heading, and a
-    // heading that does not turn keeps them.
+    // one step and the pursuer's move of the next use the same heading.
     double cos_theta = std::cos((double)theta), sin_theta = std::sin((double)theta);
     course evader(px2, py2);
     float t = 0, c1 = 0, c2 = 0;
     while (tmax > t) {
         if (pace == pacing::every_step) delai();
-        // u = pa1 * (-0.5) * 5 / 2; halving is exact, so a product does it
-        // without the slow extended division.
-        float u = (float)((ext)pa1 * -0.5 * 5 * 0.5);
+        float u = (float)((ext)pa1 * -0.5 * 5 / 2);
         evader.follow(px2, py2);
 
         x1 = (float)(x1 + (ext)cos_theta * pursuer_stride);
@@ -83,12 +80,9 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py
             plot(x2, y2, evader_color);
         }
 
-        float next_theta = (float)(theta + (ext)u * turn_per_step);
-        if (!same_bits(next_theta, theta)) {
-            theta = next_theta;
-            cos_theta = std::cos((double)theta);
-            sin_theta = std::sin((double)theta);
-        }
+        theta = (float)(theta + (ext)u * turn_per_step);
+        cos_theta = std::cos((double)theta);
+        sin_theta = std::sin((double)theta);
         px1 = (float)(px1 + (ext)dx * -2 * time_step);
         py1 = (float)(py1 + (ext)dy * -2 * time_step);
         double px1_sin = (double)(-(ext)px1 * sin_theta);
