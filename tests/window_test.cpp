@@ -53,19 +53,24 @@ long now_ms() {
     return t.tv_sec * 1000L + t.tv_nsec / 1000000;
 }
 
-class Window : public testing::TestWithParam<program_case> {
+// Each suite of window tests shares one private X server.
+template <class Case>
+class on_private_display : public testing::TestWithParam<Case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
     static void TearDownTestSuite() { stop_xserver(server); }
     void SetUp() override {
         if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     }
-    child start_program(const std::string& name) {
+    static child start_program(const std::string& name) {
         return start(program_path(name), {}, input::pipe, {"DISPLAY=" + server.display});
     }
     static xserver server;
 };
-xserver Window::server;
+template <class Case>
+xserver on_private_display<Case>::server;
+
+class Window : public on_private_display<program_case> {};
 
 TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     const program_case& c = GetParam();
@@ -136,18 +141,11 @@ const close_case closes[] = {
 
 void PrintTo(const close_case& c, std::ostream* os) { *os << c.name; }
 
-class Closing : public testing::TestWithParam<close_case> {
-   protected:
-    static void SetUpTestSuite() { server = start_xserver(); }
-    static void TearDownTestSuite() { stop_xserver(server); }
-    static xserver server;
-};
-xserver Closing::server;
+class Closing : public on_private_display<close_case> {};
 
 TEST_P(Closing, EndsTheProgramAtOnce) {
     const close_case& c = GetParam();
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    child ch = start(program_path(c.program), {}, input::pipe, {"DISPLAY=" + server.display});
+    child ch = start_program(c.program);
     std::string whole = windowed_transcript(c.program);
     std::string result_head = "\nR\xC3\xA9sultat";
     if (c.when == phase::search) {
