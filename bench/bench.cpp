@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "bench/reference.h"
+#include "bench/straightforward.h"
 #include "graphics/graphics.h"
 #include "programs/settings.h"
 
@@ -75,7 +75,7 @@ void library_floor(benchmark::State& state, const costate_set& p) {
 
 // Runs a whole search of a program with its console lines sent to /dev/null.
 void whole_search(benchmark::State& state, const program& prog, int show) {
-    game g = prog.g;
+    search_setup g = prog.setup;
     g.show = show;
     std::fflush(stdout);
     int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);

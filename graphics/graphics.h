@@ -4,14 +4,12 @@
 // of the layer's own that redraws it and answers the desktop the whole time.
 #pragma once
 
-enum { DETECT = 0, VGA = 9, VGAHI = 2 };         // driver and mode numbers
-enum { graph_ok = 0, graph_no_window = -2 };     // graphresult codes
-enum { graph_width = 640, graph_height = 480 };  // the picture, in pixels
-enum { graph_frame_ms = 16 };                    // the window's redraw period
+enum { DETECT = 0, VGA = 9, VGAHI = 2 };      // driver and mode numbers
+enum { graph_ok = 0, graph_no_window = -2 };  // graphresult codes
 
 // Opens the window (driver DETECT; path unused) and fills in driver and mode.
-// Where no window can be opened, graphresult() says so and drawing still goes
-// to the picture in memory.
+// Where no window can be opened, or the display does not answer within a few
+// seconds, graphresult() says so and drawing still goes to the picture.
 void initgraph(int* driver, int* mode, const char* path);
 
 // The outcome of the last initgraph: graph_ok or graph_no_window.
@@ -24,11 +22,10 @@ void cleardevice();
 // is dropped.
 void putpixel(int x, int y, int color);
 
-// The colour of pixel (x, y) in the picture; 0 outside it.
-int getpixel(int x, int y);
-
 // Leaves graphics mode: the window keeps its last picture until the process ends.
 void restorecrtmode();
 
-// The red, green and blue of a palette colour, as 0xRRGGBB.
-unsigned palette_rgb(int color);
+// What the window's close button does: end is called on the window's thread
+// and must end the process without waiting for anything the program's thread
+// may hold. Set before initgraph.
+void on_window_close(void (*end)());

@@ -1,7 +1,7 @@
 // The pursuit game model. Every quantity is a float; each update is evaluated
 // as one chain in long double (the 64-bit-significand extended format) and
-// rounded to float where it is stored. Values are rounded to double only where
-// the reference arithmetic did so: the arguments and results of cos, sin and
+// rounded to float where it is stored. Values are rounded to double only at
+// the points the update rules name: the arguments and results of cos, sin and
 // atan, the product -px1*sin(theta) in the pa1 update, and the first product of
 // each coordinate in rotation.
 #include "model/model.h"
@@ -134,12 +134,6 @@ void plot(float x, float y, int color) {
 }
 
 void xclear() { cleardevice(); }
-
-void delai() {
-    // volatile: the counting itself is the wait, so it must really happen.
-    for (volatile int i = 0; i <= 9999; i = i + 1) {
-    }
-}
 
 void pause_for(int units) {
     for (int i = 0; i < units; i++) delai();

@@ -1,13 +1,18 @@
 // The entry all three programs share: open the window, report a graphics
 // error, run the search and print its result, wait for a line on standard
-// input, leave graphics mode.
+// input, leave graphics mode. The process ends one way at a time: by this
+// entry's return, or by the window's close button.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
+#include "console/console.h"
 #include "graphics/graphics.h"
 #include "programs/program.h"
 
@@ -15,41 +20,48 @@ namespace {
 
 const int line_size = 1000;  // the final line is read up to 999 characters
 
-void print_result(const search& s) {
-    const float* p = s.p;
-    if (s.g->costates == 6)
-        std::printf(
+void print_result(const search& run) {
+    const float* p = run.p;
+    if (run.setup->has_pa2)
+        print(
             "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f "
             "pa2=%f\n",
-            rho, s.sl1, s.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+            rho, run.sl1, run.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     else
-        std::printf(
-            "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
-            rho, s.sl1, s.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
+              rho, run.sl1, run.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
-
-bool stdout_was_closed = false;
 
 // A standard stream the program was started without gets /dev/null, so that no
 // file the program opens later (the display connection) takes its number.
 void hold_standard_streams() {
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1) {
-            if (fd == STDOUT_FILENO) stdout_was_closed = true;
+            if (fd == STDOUT_FILENO) console_mark_lost();
             open("/dev/null", O_RDWR);
         }
 }
 
 // A transcript that could not be written is a failure: say so and fail.
 int output_status() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !stdout_was_closed) return 0;
-    std::fprintf(stderr, "%s: the console output was lost: it could not be written\n",
-                 program_invocation_short_name);
+    if (!console_lost()) return 0;
+    report("%s: the console output was lost: it could not be written\n",
+           program_invocation_short_name);
     return 1;
 }
 
-// When the window is closed the process ends through quick_exit.
-void on_quick_exit() { std::_Exit(output_status()); }
+std::atomic<bool> ending{false};
+
+// Claims the end of the process; false when the other way already has it.
+bool claim_ending() { return !ending.exchange(true); }
+
+// The window's close button ends the process at once. Every console line is
+// already written whole, so nothing is flushed: that could wait for a lock
+// that the program's thread holds in a blocked write.
+void end_from_window() {
+    if (!claim_ending()) return;  // the program is ending on its own
+    std::_Exit(output_status());
+}
 
 }  // namespace
 
@@ -61,24 +73,25 @@ void wait_for_line(std::FILE* in) {
 }
 
 void chauffeur(const program& prog) {
-    search s = solve(prog.g, prog.tmax, prog.dpmin, prog.nmax);
-    print_result(s);
+    search run = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
+    print_result(run);
     pause_for(prog.pause);
 }
 
 int program_main(const program& prog) {
     hold_standard_streams();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // every line reaches a pipe as it is printed
-    std::at_quick_exit(on_quick_exit);
+    on_window_close(end_from_window);
 
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");
     int code = graphresult();
-    if (code != graph_ok) std::printf("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
+    if (code != graph_ok) print("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
 
     chauffeur(prog);
 
     wait_for_line(stdin);
     restorecrtmode();
+    if (!claim_ending())  // the window's close is ending the process this instant
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     return output_status();
 }

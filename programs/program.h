@@ -7,7 +7,7 @@
 #include "search/search.h"
 
 struct program {
-    game g;
+    search_setup setup;
     float tmax;   // horizon of every evaluation
     float dpmin;  // the search ends once its step falls below this
     int nmax;     // at most this many iterations

@@ -2,90 +2,95 @@
 // move sets use.
 #include "search/search.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "console/console.h"
 
 namespace {
 
 const float start_dp = 0.5f;
 const int start_pause = 100;  // delai units between the start line and the first iteration
 
-void print_progress(const search& s) {
-    const float* p = s.p;
-    if (s.g->costates == 6)
-        std::printf("sl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f\n", s.sl1, s.sl2,
-                    p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+void print_progress(const search& run, const char* head) {
+    const float* p = run.p;
+    if (run.setup->has_pa2)
+        print("%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f\n", head, run.sl1,
+              run.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     else
-        std::printf("sl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f\n", s.sl1, s.sl2, p[px1],
-                    p[py1], p[pa1], p[px2], p[py2]);
+        print("%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f\n", head, run.sl1, run.sl2,
+              p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
-// The start line; six-costate programs end with the same line.
-void print_start(const search& s) {
-    std::printf("rho=%f ", rho);
-    print_progress(s);
+// The start line; a set with pa2 ends with the same line, one without it with
+// two lines that also give the iteration counter and the step.
+void print_start(const search& run) {
+    char head[64];
+    format_line(head, sizeof head, "rho=%f ", rho);
+    print_progress(run, head);
 }
 
-void print_end(const search& s) {
-    if (s.g->costates == 6)
-        print_start(s);
-    else {
-        std::printf("rho=%f s=%d dp=%f\n", rho, s.s, s.dp);
-        print_progress(s);
-    }
+void print_end(const search& run) {
+    char head[64];
+    if (run.setup->has_pa2)
+        format_line(head, sizeof head, "rho=%f ", rho);
+    else
+        format_line(head, sizeof head, "rho=%f s=%d dp=%f\n", rho, run.s, run.dp);
+    print_progress(run, head);
 }
 
-void show_current(search& s) { evaluate(s, s.p, s.g->show, &s.sl1, &s.sl2); }
+void show_current(search& run) { evaluate(run, run.p, run.setup->show, &run.sl1, &run.sl2); }
 
-bool accept_if(search& s, const float* candidate, bool pursuer) {
+bool accept_if(search& run, const float* candidate, bool pursuer) {
     float c1, c2;
-    evaluate(s, candidate, 0, &c1, &c2);
-    if (!(pursuer ? c1 < s.sl1 : c2 < s.sl2)) return false;  // ties and not-a-number lose
-    std::memcpy(s.p, candidate, sizeof s.p);
-    s.sl1 = c1;
-    s.sl2 = c2;
+    evaluate(run, candidate, 0, &c1, &c2);
+    if (!(pursuer ? c1 < run.sl1 : c2 < run.sl2)) return false;  // ties and not-a-number lose
+    std::memcpy(run.p, candidate, sizeof run.p);
+    run.sl1 = c1;
+    run.sl2 = c2;
     return true;
 }
 
 }  // namespace
 
-void evaluate(search& s, const float* p, int draw, float* c1, float* c2) {
-    s.evaluations++;
-    if (s.g->costates == 6)
-        traj(c1, c2, draw, s.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], s.g->pace);
+void evaluate(search& run, const float* p, int draw, float* c1, float* c2) {
+    run.evaluations++;
+    if (run.setup->has_pa2)
+        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2],
+             run.setup->pace);
     else
-        traj(c1, c2, draw, s.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
-bool try_pursuer(search& s, const float* candidate) { return accept_if(s, candidate, true); }
-bool try_evader(search& s, const float* candidate) { return accept_if(s, candidate, false); }
+bool trials::try_pursuer(const float* candidate) { return accept_if(run_, candidate, true); }
+bool trials::try_evader(const float* candidate) { return accept_if(run_, candidate, false); }
 
-search start_search(const game& g, float tmax) {
-    search s = {&g, tmax, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0};
-    rotation(rho, &s.p[px1], &s.p[py1]);
-    rotation(rho, &s.p[px2], &s.p[py2]);
-    show_current(s);
-    return s;
+search start_search(const search_setup& setup, float tmax) {
+    search run = {&setup, tmax, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0};
+    rotation(rho, &run.p[px1], &run.p[py1]);
+    rotation(rho, &run.p[px2], &run.p[py2]);
+    show_current(run);
+    return run;
 }
 
-void iterate(search& s) {
-    show_current(s);
-    print_progress(s);
-    float prev1 = s.sl1, prev2 = s.sl2;
-    s.g->moves(s);
-    bool changed = s.sl1 != prev1 || s.sl2 != prev2;  // not-a-number counts as changed
-    s.dp = changed ? s.dp * 2 : s.dp / 2;
+void iterate(search& run) {
+    show_current(run);
+    print_progress(run, "");
+    float prev1 = run.sl1, prev2 = run.sl2;
+    trials t(run);
+    run.setup->moves(t);
+    bool changed = run.sl1 != prev1 || run.sl2 != prev2;  // not-a-number counts as changed
+    run.dp = changed ? run.dp * 2 : run.dp / 2;
 }
 
-search solve(const game& g, float tmax, float dpmin, int nmax) {
-    search s = start_search(g, tmax);
-    print_start(s);
+search solve(const search_setup& setup, float tmax, float dpmin, int nmax) {
+    search run = start_search(setup, tmax);
+    print_start(run);
     pause_for(start_pause);
-    while (++s.s <= nmax) {
-        iterate(s);
-        if (s.dp < dpmin) break;
+    while (++run.s <= nmax) {
+        iterate(run);
+        if (run.dp < dpmin) break;
     }
-    show_current(s);
-    print_end(s);
-    return s;
+    show_current(run);
+    print_end(run);
+    return run;
 }

@@ -6,26 +6,25 @@
 
 #include "model/model.h"
 
-// Indices into the costate set, always in this order. A five-costate set
-// (planesweep) has no evader heading costate pa2.
+// Indices into the costate set, always in this order. A set without pa2
+// (planesweep) has five costates.
 enum { px1, py1, pa1, px2, py2, pa2, max_costates };
 
-struct search;
+class trials;
 
-// A move set runs once per iteration and tries candidates through the try_
-// functions below.
-using move_set = void (*)(search& s);
+// A move set runs once per iteration and tries its candidates through trials.
+using move_set = void (*)(trials& t);
 
-// What a program plugs into the loop.
-struct game {
+// How a program's search runs.
+struct search_setup {
     move_set moves;
-    int costates;  // 6, or 5 without pa2
+    bool has_pa2;  // the evader's heading costate is part of the set
     pacing pace;   // pacing inside every evaluation
     int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
 };
 
 struct search {
-    const game* g;
+    const search_setup* setup;
     float tmax;
     float p[max_costates];  // current costates
     float sl1, sl2;         // their costs, always from one evaluation of p
@@ -34,26 +33,39 @@ struct search {
     long evaluations;       // calls of traj so far
 };
 
+// What a move set sees of the search: the current costates and step, and the
+// two ways to try a candidate. Only an accepted candidate changes the
+// costates, and always together with its own costs.
+class trials {
+   public:
+    explicit trials(search& run) : run_(run) {}
+    const float* costates() const { return run_.p; }
+    float dp() const { return run_.dp; }
+    bool has_pa2() const { return run_.setup->has_pa2; }
+    // Tries a candidate for the pursuer (judged on sl1) or the evader (on sl2):
+    // it becomes current when its cost is strictly lower. Returns whether it did.
+    bool try_pursuer(const float* candidate);
+    bool try_evader(const float* candidate);
+
+   private:
+    search& run_;
+};
+
 // Runs the whole search from the start point, printing the start, progress and
 // end lines, and returns it as it ended: the final costs and costates, the
 // iteration counter, the step and the number of evaluations.
-search solve(const game& g, float tmax, float dpmin, int nmax);
+search solve(const search_setup& setup, float tmax, float dpmin, int nmax);
 
 // The search at its start point, evaluated with drawing, before any line.
-search start_search(const game& g, float tmax);
+search start_search(const search_setup& setup, float tmax);
 
 // One iteration from the current costates: redraw them, print the progress
 // line, run the move set, double or halve dp.
-void iterate(search& s);
+void iterate(search& run);
 
 // Evaluates costates p with traj; draw is 1 (show) or 0 (silent).
-void evaluate(search& s, const float* p, int draw, float* c1, float* c2);
-
-// Tries a candidate for the pursuer (judged on sl1) or the evader (on sl2):
-// it becomes current when its cost is strictly lower. Returns whether it did.
-bool try_pursuer(search& s, const float* candidate);
-bool try_evader(search& s, const float* candidate);
+void evaluate(search& run, const float* p, int draw, float* c1, float* c2);
 
 // The move sets.
-void pattern_moves(search& s);  // chauffeur: forward, else back, per direction
-void lattice_sweep(search& s);  // gridsweep and planesweep: -dp, 0, +dp per costate
+void pattern_moves(trials& t);  // chauffeur: forward, else back, per direction
+void lattice_sweep(trials& t);  // gridsweep and planesweep: -dp, 0, +dp per costate

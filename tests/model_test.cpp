@@ -26,7 +26,7 @@ void start_traj(float* sl1, float* sl2, int draw, float tmax, pacing pace = paci
     traj(sl1, sl2, draw, tmax, 0, 0, 0, 1, 0, 0, pace);
 }
 
-TEST(Traj, StartCostatesGiveTheReferenceCostsWithEveryArity) {
+TEST(Traj, StartCostatesGiveTheExpectedCostsWithEveryArity) {
     float sl1, sl2;
     start_traj(&sl1, &sl2, 0, 3);
     EXPECT_EQ(printed(sl1), "226.138290");

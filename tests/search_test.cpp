@@ -1,4 +1,4 @@
-// The search loop with each program's move set: the reference figures after
+// The search loop with each program's move set: the expected figures after
 // the first iteration and after the whole search, the evaluation counts, the
 // console lines.
 #include <gtest/gtest.h>
@@ -58,12 +58,12 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TEST_P(Search, EndsAtTheReferenceFigures) {
+TEST_P(Search, EndsAtTheExpectedFigures) {
     const search_case& c = GetParam();
     const program& prog = *c.prog;
     int nmax = c.nmax < 0 ? prog.nmax : c.nmax;
     testing::internal::CaptureStdout();
-    search s = solve(prog.g, prog.tmax, prog.dpmin, nmax);
+    search s = solve(prog.setup, prog.tmax, prog.dpmin, nmax);
     std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(s.s, c.s);
@@ -83,10 +83,10 @@ TEST_P(Search, EndsAtTheReferenceFigures) {
     long lines = 0;
     for (char ch : out) lines += ch == '\n';
     int iterations = s.s > nmax ? nmax : s.s;
-    EXPECT_EQ(lines, 1 + iterations + (prog.g.costates == 6 ? 1 : 2));
+    EXPECT_EQ(lines, 1 + iterations + (prog.setup.has_pa2 ? 1 : 2));
 
     // Only six-costate programs know pa2.
-    EXPECT_EQ(out.find("pa2=") != std::string::npos, prog.g.costates == 6);
+    EXPECT_EQ(out.find("pa2=") != std::string::npos, prog.setup.has_pa2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Search, testing::ValuesIn(cases),
@@ -101,7 +101,7 @@ TEST(Search, RedrawsOncePerIterationAndLeavesTheFinalPicture) {
     start_recording();
     testing::internal::CaptureStdout();
     program prog = gridsweep_program;
-    search s = solve(prog.g, prog.tmax, prog.dpmin, 3);
+    search s = solve(prog.setup, prog.tmax, prog.dpmin, 3);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(recorded.clears, 1 + 3 + 1);  // start, each iteration, final
     EXPECT_EQ(s.evaluations, 2 + 3 * 55);
@@ -117,7 +117,7 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     };
     for (const program* prog : {&chauffeur_program, &gridsweep_program, &planesweep_program}) {
         for (const auto& start : starts) {
-            search s = start_search(prog->g, prog->tmax);
+            search s = start_search(prog->setup, prog->tmax);
             std::memcpy(s.p, start, sizeof s.p);
             evaluate(s, s.p, 0, &s.sl1, &s.sl2);
             ASSERT_TRUE(std::isnan(s.sl1));  // the pursuer's cost is poisoned

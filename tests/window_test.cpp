@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "graphics/graphics.h"
+#include "graphics/picture.h"
 #include "programs/settings.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
@@ -39,7 +39,7 @@ std::string windowed_transcript(const std::string& program) {
 // search run in this process.
 std::vector<uint32_t> expected_picture(const program& prog) {
     testing::internal::CaptureStdout();
-    solve(prog.g, prog.tmax, prog.dpmin, prog.nmax);
+    solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
     testing::internal::GetCapturedStdout();
     std::vector<uint32_t> pixels;
     for (int y = 0; y < graph_height; y++)

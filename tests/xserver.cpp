@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "graphics/graphics.h"
+#include "graphics/picture.h"
 
 extern char** environ;
 
@@ -22,57 +22,74 @@ Display* open_display(const std::string& display) {
     return XOpenDisplay(display.c_str());
 }
 
+// The window titled title among the children of parent, or below them (a
+// window manager puts each top-level window into a frame of its own).
+Window window_titled(Display* d, Window parent, const std::string& title) {
+    Window root, up, *children = nullptr, found = 0;
+    unsigned n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    for (unsigned i = 0; i < n && !found; i++) found = window_titled(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
 }  // namespace
 
-xserver start_xserver() {
+xserver start_xserver(const std::vector<std::string>& extra) {
     xserver x;
     int fds[2];
-    if (pipe(fds) != 0) return x;
+    if (pipe2(fds, O_CLOEXEC) != 0) return x;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp", nullptr};
-    if (posix_spawnp(&x.pid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) != 0)
-        x.pid = -1;
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawnp(&x.pid, "Xvfb", &fa, nullptr, argv.data(), environ) != 0) x.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
-    char number[16] = {0};
-    ssize_t n = x.pid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (n > 0) x.display = ":" + std::string(number, strcspn(number, "\n"));
+    // Xvfb writes its display number and then a newline, in two writes, and
+    // fails if the pipe is gone by the second: read up to the newline, and
+    // keep the pipe open as long as the server runs.
+    std::string number;
+    char ch;
+    while (x.pid > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    x.answer_fd = fds[0];
+    if (!number.empty()) x.display = ":" + number;
     return x;
 }
 
 void stop_xserver(xserver& x, bool sudden) {
-    if (x.pid <= 0) return;
-    kill(x.pid, sudden ? SIGKILL : SIGTERM);
-    waitpid(x.pid, nullptr, 0);
+    if (x.pid > 0) {
+        kill(x.pid, sudden ? SIGKILL : SIGTERM);
+        waitpid(x.pid, nullptr, 0);
+    }
+    if (x.answer_fd >= 0) close(x.answer_fd);
     x.pid = -1;
+    x.answer_fd = -1;
 }
 
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms) {
-    Display* d = open_display(display);
-    if (!d) return 0;
     Window found = 0;
     for (int waited = 0; !found && waited < timeout_ms; waited += 10) {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-            for (unsigned i = 0; i < n && !found; i++) {
-                char* name = nullptr;
-                if (XFetchName(d, children[i], &name) && name) {
-                    if (title == name) found = children[i];
-                    XFree(name);
-                }
-            }
-            if (children) XFree(children);
+        if (Display* d = open_display(display)) {
+            found = window_titled(d, DefaultRootWindow(d), title);
+            XCloseDisplay(d);
         }
         if (!found) usleep(10000);
     }
-    XCloseDisplay(d);
     return found;
 }
 

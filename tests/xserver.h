@@ -11,9 +11,11 @@
 struct xserver {
     pid_t pid = -1;
     std::string display;  // ":N", empty when the server could not start
+    int answer_fd = -1;   // the pipe of its -displayfd answer, open while it runs
 };
 
-xserver start_xserver();
+// Starts Xvfb on a free display, with the extra arguments.
+xserver start_xserver(const std::vector<std::string>& extra = {});
 // Stops the server; with sudden, at once, as a crash would.
 void stop_xserver(xserver& x, bool sudden = false);
 

@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(p, data, sizeof p);
     const program* programs[] = {&chauffeur_program, &gridsweep_program, &planesweep_program};
     program prog = *programs[data[sizeof p] % 3];
-    prog.g.pace = pacing::none;  // the pacing is a wait, nothing to find there
+    prog.setup.pace = pacing::none;  // the pacing is a wait, nothing to find there
     float tmax = (float)(data[sizeof p + 1] % 32) / 10.0f;  // up to 3.1, 311 steps
 
     float sl1, sl2;
     traj(&sl1, &sl2, 1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     traj(&sl1, &sl2, -1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 
-    search s = start_search(prog.g, tmax);
+    search s = start_search(prog.setup, tmax);
     std::memcpy(s.p, p, sizeof p);
     evaluate(s, s.p, 0, &s.sl1, &s.sl2);
     iterate(s);

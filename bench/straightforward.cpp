@@ -1,6 +1,6 @@
 // The straightforward transcription of the update rules, kept beside the real
 // traj so that the benchmarks show what its care for the C library calls buys.
-#include "bench/reference.h"
+#include "bench/straightforward.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,0 +1,31 @@
+// The console: every line the programs print, formatted by our own rules and
+// written with one write call, so that a line reaches a pipe as it is printed
+// and is never cut in two, whatever ends the process. No stdio lock is taken,
+// so the window's close can end the process while a write is blocked.
+#pragma once
+
+#include <cstddef>
+
+// Formats like printf with the conversions the programs use (%f for floats,
+// %d, %X, %s, %%) and writes the text to standard output with one write.
+void print(const char* format, ...);
+
+// The same to standard error, for the programs' messages about themselves.
+void report(const char* format, ...);
+
+// Whether some standard output could not be written (a full disk, a closed
+// stream); once lost, the transcript is incomplete.
+bool console_lost();
+
+// Notes that standard output was not open when the program started.
+void console_mark_lost();
+
+// Bytes written to standard output so far.
+long console_bytes_written();
+
+// Writes n bytes of text to file descriptor fd, retrying interrupted and
+// partial writes; returns false when they could not all be written.
+bool write_all(int fd, const char* text, size_t n);
+
+// Formats into buf (size bytes, always terminated) and returns the length.
+size_t format_line(char* buf, size_t size, const char* format, ...);

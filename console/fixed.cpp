@@ -1,0 +1,99 @@
+// Six-decimal printing from the exact binary value. A double is m * 2^e with
+// an integer m below 2^53, so |v| * 10^6 is m * 10^6 shifted by e: for e >= 0
+// an integer, for e < 0 an integer part and a remainder whose top bit says
+// whether the dropped part is at least a half. The rounded integer N is then
+// printed as N / 10^6, a point and N % 10^6 in six digits.
+#include "console/fixed.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// An unsigned integer of up to 1,120 bits, least significant 32-bit limb first:
+// enough for the largest double times 10^6.
+struct big {
+    enum { limbs = 35 };
+    uint32_t limb[limbs] = {};
+
+    void multiply_add(uint32_t factor, uint32_t add) {
+        uint64_t carry = add;
+        for (uint32_t& l : limb) {
+            uint64_t x = (uint64_t)l * factor + carry;
+            l = (uint32_t)x;
+            carry = x >> 32;
+        }
+    }
+    bool bit(int i) const { return i >= 0 && i < 32 * limbs && (limb[i / 32] >> (i % 32)) & 1; }
+    // Shifts right (negative) or left (positive) by n bits.
+    void shift(int n) {
+        big out;
+        for (int i = 0; i < 32 * limbs; i++)
+            if (bit(i - n)) out.limb[i / 32] |= 1u << (i % 32);
+        *this = out;
+    }
+    bool is_zero() const {
+        for (uint32_t l : limb)
+            if (l) return false;
+        return true;
+    }
+    // Divides by d in place and returns the remainder.
+    uint32_t divide(uint32_t d) {
+        uint64_t rest = 0;
+        for (int i = limbs - 1; i >= 0; i--) {
+            uint64_t x = (rest << 32) | limb[i];
+            limb[i] = (uint32_t)(x / d);
+            rest = x % d;
+        }
+        return (uint32_t)rest;
+    }
+};
+
+const int decimals = 6;
+
+}  // namespace
+
+size_t format_fixed(char* out, double v) {
+    const char* special = nullptr;
+    if (std::isnan(v)) special = std::signbit(v) ? "-nan" : "nan";
+    if (std::isinf(v)) special = v < 0 ? "-inf" : "inf";
+    if (special) {
+        std::strcpy(out, special);
+        return std::strlen(out);
+    }
+
+    // |v| = m * 2^e exactly.
+    int e;
+    double fraction = std::frexp(std::fabs(v), &e);   // in [0.5, 1), exact
+    uint64_t m = (uint64_t)std::ldexp(fraction, 53);  // exact: 53 bits
+    e -= 53;
+
+    big n;
+    n.limb[0] = (uint32_t)m;
+    n.limb[1] = (uint32_t)(m >> 32);
+    for (int i = 0; i < decimals; i++) n.multiply_add(10, 0);
+    bool round_up = false;
+    if (e < 0) {
+        round_up = n.bit(-e - 1);  // the dropped part is at least a half
+        n.shift(e);
+    } else {
+        n.shift(e);
+    }
+    if (round_up) n.multiply_add(1, 1);
+
+    // Digits, least significant first, at least one before the point.
+    char digits[fixed_capacity];
+    int count = 0;
+    do digits[count++] = (char)('0' + n.divide(10));
+    while (!n.is_zero() || count <= decimals);
+
+    size_t len = 0;
+    if (std::signbit(v)) out[len++] = '-';
+    for (int i = count - 1; i >= 0; i--) {
+        out[len++] = digits[i];
+        if (i == decimals) out[len++] = '.';
+    }
+    out[len] = 0;
+    return len;
+}

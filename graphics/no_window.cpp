@@ -1,0 +1,10 @@
+// The window backend of a build without a window system: there is never a
+// window, and the programs draw into the picture in memory only.
+#include "graphics/window.h"
+
+bool window_can_open(const char** reason) {
+    *reason = "built without a window system";
+    return false;
+}
+
+void window_thread(const char*) { window_failed(); }

@@ -1,0 +1,152 @@
+// The window backend over SDL2. The window thread owns everything of SDL: it
+// opens the window, pumps its events and presents the picture every frame.
+// On X11 it draws with plain X images (SDL's software renderer, no OpenGL);
+// on Wayland it takes SDL's default renderer, which that driver needs.
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "graphics/picture.h"
+#include "graphics/window.h"
+
+#if SDL_VIDEO_DRIVER_X11 && HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+const int frame_ms = 16;  // the picture is presented about 60 times a second
+
+struct screen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    uint32_t pixels[graph_width * graph_height];
+};
+
+#if SDL_VIDEO_DRIVER_X11 && HAVE_X11
+// Xlib's answer to a broken display connection is to end the process, from
+// whichever thread met it. Here it is always the window thread, which instead
+// reports the loss and sleeps for good: the handler never returns, so Xlib
+// never reaches its exit. Set once, before SDL opens any connection, it covers
+// every connection SDL opens.
+int on_io_error(Display*) {
+    window_lost();
+    park_thread();
+}
+void own_display_errors() { XSetIOErrorHandler(on_io_error); }
+#else
+void own_display_errors() {}
+#endif
+
+// SDL's video driver: the user's own choice if set, else the desktop's.
+const char* desktop_driver() {
+    if (std::getenv("SDL_VIDEODRIVER")) return nullptr;
+    if (std::getenv("DISPLAY")) return "x11";
+    return "wayland";
+}
+
+bool on_x11() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d && std::strcmp(d, "x11") == 0;
+}
+
+bool open_screen(screen& sc, const char* title) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (const char* driver = desktop_driver()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    Uint32 renderer_flags = 0;
+    if (on_x11()) {
+        // A 640 x 480 picture needs no graphics driver: plain X images.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        renderer_flags = SDL_RENDERER_SOFTWARE;
+    }
+    sc.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 graph_width, graph_height, SDL_WINDOW_RESIZABLE);
+    if (sc.window) sc.renderer = SDL_CreateRenderer(sc.window, -1, renderer_flags);
+    if (sc.renderer) {
+        // The picture scales with the window, keeping its proportions.
+        SDL_RenderSetLogicalSize(sc.renderer, graph_width, graph_height);
+        sc.texture = SDL_CreateTexture(sc.renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, graph_width, graph_height);
+    }
+    return sc.texture != nullptr;
+}
+
+void close_screen(screen& sc) {
+    if (sc.texture) SDL_DestroyTexture(sc.texture);
+    if (sc.renderer) SDL_DestroyRenderer(sc.renderer);
+    if (sc.window) SDL_DestroyWindow(sc.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void present(screen& sc) {
+    if (picture_take_changed()) {
+        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, &sc.pixels[y * graph_width]);
+        SDL_UpdateTexture(sc.texture, nullptr, sc.pixels, graph_width * sizeof(uint32_t));
+    }
+    SDL_SetRenderDrawColor(sc.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sc.renderer);
+    SDL_RenderCopy(sc.renderer, sc.texture, nullptr, nullptr);
+    SDL_RenderPresent(sc.renderer);
+}
+
+void pump_events_for(int ms) {
+    Uint32 deadline = SDL_GetTicks() + (Uint32)ms;
+    SDL_Event e;
+    for (;;) {
+        int left = (int)(deadline - SDL_GetTicks());
+        if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) return;
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            window_close_clicked();
+    }
+}
+
+// SDL connects to the desktop's session bus. Without one, libdbus would start
+// a bus daemon of its own (a process that outlives the program); "disabled:"
+// makes it go without instead.
+void go_without_missing_session_bus() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+}  // namespace
+
+bool window_can_open(const char** reason) {
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
+        std::getenv("WAYLAND_DISPLAY")) {
+        go_without_missing_session_bus();
+        return true;
+    }
+    *reason = "no display (DISPLAY is not set)";
+    return false;
+}
+
+void window_thread(const char* title) {
+    own_display_errors();
+    static screen sc;  // the window thread's own; large, and never destroyed under it
+    if (!open_screen(sc, title)) {
+        close_screen(sc);
+        window_failed();
+        return;
+    }
+    present(sc);
+    if (!window_opened()) park_thread();  // the layer gave up waiting: never touch SDL again
+    while (!window_closing()) {
+        pump_events_for(frame_ms);
+        present(sc);
+    }
+    close_screen(sc);
+    window_closed();
+}

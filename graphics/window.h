@@ -1,0 +1,35 @@
+// The seam between the layer and a window backend. The layer starts the
+// backend's window thread and follows its life through one state; the
+// backend opens the window, shows the picture and reports what happens.
+#pragma once
+
+// The window thread's life. opening ends in open, failed, lost (the display
+// broke) or abandoned (the layer stopped waiting); an open window ends in
+// lost, or in closing (the process ends) and then closed.
+enum class window_life { idle, opening, open, failed, lost, abandoned, closing, closed };
+
+// What a backend provides.
+// On the program's thread, before the window thread starts: whether a window
+// can be opened here at all, with the reason when not, and any preparation.
+bool window_can_open(const char** reason);
+// The window thread: opens the window titled title, reports, shows the
+// picture until the layer asks it to close.
+void window_thread(const char* title);
+
+// What the layer provides to the backend, on the window thread.
+// The window is open and showing; false when the layer gave up waiting, and
+// then the thread must never touch the window system again.
+bool window_opened();
+// The window could not be opened.
+void window_failed();
+// The display connection broke: the thread must not call the window system
+// again, since every call would wait for a server that is gone.
+void window_lost();
+// Whether the process is ending and the window should close now.
+bool window_closing();
+// The window is closed and the window system shut down.
+void window_closed();
+// The user closed the window.
+void window_close_clicked();
+// Keeps the calling thread asleep for the rest of the process.
+[[noreturn]] void park_thread();
