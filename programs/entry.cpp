@@ -1,6 +1,6 @@
 // The entry all three programs share: open the window, report a graphics
-// error, run the search and print its result, wait for a line on standard
-// input, leave graphics mode. The process ends one way at a time: by this
+// error, run the run function, wait for a line on standard input, leave
+// graphics mode. The process ends one way at a time: by this
 // entry's return, or by the window's close button.
 #include <errno.h>
 #include <fcntl.h>
@@ -19,18 +19,6 @@
 namespace {
 
 const int line_size = 1000;  // the final line is read up to 999 characters
-
-void print_result(const search& run) {
-    const float* p = run.p;
-    if (run.setup->has_pa2)
-        print(
-            "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f "
-            "pa2=%f\n",
-            rho, run.sl1, run.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
-    else
-        print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
-              rho, run.sl1, run.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
-}
 
 // A standard stream the program was started without gets /dev/null, so that no
 // file the program opens later (the display connection) takes its number.
@@ -70,12 +58,6 @@ void wait_for_line(std::FILE* in) {
     if (!std::fgets(line, sizeof line, in)) {
         // end of input ends the wait as a line does
     }
-}
-
-void chauffeur(const program& prog) {
-    search run = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
-    print_result(run);
-    pause_for(prog.pause);
 }
 
 int program_main(const program& prog) {

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -36,9 +37,11 @@ bool pump(child& c, int wait_ms) {
         if (*ends[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buf[65536];
         ssize_t n = read(*ends[i], buf, sizeof buf);
-        if (n > 0)
-            texts[i]->append(buf, (size_t)n);
-        else {
+        if (n > 0) {
+            size_t skip = i == 0 && c.filler > 0 ? std::min(c.filler, (size_t)n) : 0;
+            c.filler -= skip;
+            texts[i]->append(buf + skip, (size_t)n - skip);
+        } else {
             close(*ends[i]);
             *ends[i] = -1;
         }
@@ -49,7 +52,7 @@ bool pump(child& c, int wait_ms) {
 }  // namespace
 
 child start(const std::string& path, const std::vector<std::string>& args, input in,
-            const std::vector<std::string>& env, const std::string& out_path) {
+            const std::vector<std::string>& env, const output& to) {
     int out[2], err[2], inp[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     if (in == input::pipe && pipe2(inp, O_CLOEXEC) != 0) return {};
@@ -59,18 +62,32 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     if (in == input::closed) posix_spawn_file_actions_addclose(&fa, 0);
     if (in == input::dev_null) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     if (in == input::pipe) posix_spawn_file_actions_adddup2(&fa, inp[0], 0);
-    if (out_path.empty())
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    else
-        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    size_t filler = 0;
+    if (to.to == output::pipe && to.room >= 0) {
+        const int pipe_size = 4096;
+        fcntl(out[1], F_SETPIPE_SZ, pipe_size);
+        filler = (size_t)(pipe_size - to.room);
+        std::string fill(filler, '#');
+        if (write(out[1], fill.data(), fill.size()) != (ssize_t)fill.size()) return {};
+    }
+    if (to.to == output::pipe) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    if (to.to == output::file)
+        posix_spawn_file_actions_addopen(&fa, 1, to.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    if (to.to == output::closed) posix_spawn_file_actions_addclose(&fa, 1);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
 
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; e++)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
-            envs.push_back(*e);
-    envs.insert(envs.end(), env.begin(), env.end());
+    std::vector<std::string> removed = {"DISPLAY", "WAYLAND_DISPLAY"}, envs;
+    for (const std::string& e : env)
+        if (e[0] == '-') removed.push_back(e.substr(1));
+    for (char** e = environ; *e; e++) {
+        std::string entry = *e;
+        bool keep = true;
+        for (const std::string& name : removed) keep = keep && entry.rfind(name + "=", 0) != 0;
+        if (keep) envs.push_back(entry);
+    }
+    for (const std::string& e : env)
+        if (e[0] != '-') envs.push_back(e);
     std::vector<char*> envp, argv;
     for (auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -95,6 +112,7 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     close(err[1]);
     c.out = out[0];
     c.err = err[0];
+    c.filler = filler;
     if (in == input::pipe) {
         close(inp[0]);
         c.in = inp[1];
@@ -139,7 +157,9 @@ void close_output(child& c) {
     c.out = -1;
 }
 
-int finish(child& c, int timeout_ms) {
+int finish(child& c, int timeout_ms, bool stalled) {
+    int out = c.out;
+    if (stalled) c.out = -1;
     long end = now_ms() + timeout_ms;
     int status = -1;
     for (;;) {
@@ -154,10 +174,27 @@ int finish(child& c, int timeout_ms) {
         }
         if (!pump(c, left < 20 ? (int)left : 20)) usleep(1000);
     }
+    if (stalled) c.out = out;
     while (pump(c, 100)) {
     }
     close_input(c);
     return status;
+}
+
+bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms) {
+    std::string file =
+        "/proc/" + std::to_string(c.pid) + "/task/" + std::to_string(c.pid) + "/syscall";
+    long end = now_ms() + timeout_ms;
+    do {
+        std::ifstream f(file);
+        long number = -1;
+        std::string first_argument;
+        if (f >> number >> first_argument && number == nr &&
+            std::strtol(first_argument.c_str(), nullptr, 16) == fd)
+            return true;
+        usleep(5000);
+    } while (now_ms() < end);
+    return false;
 }
 
 int exit_code(int status) { return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }

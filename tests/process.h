@@ -9,19 +9,34 @@
 
 enum class input { closed, dev_null, pipe };
 
+// Where the child's standard output goes: a pipe read by the test, a file, or
+// nowhere (closed). A pipe with room >= 0 is 4096 bytes with all but room of
+// them taken by filler beforehand, so the child's writes block once it has
+// written room bytes; the filler never shows in child::output.
+struct output {
+    enum kind { pipe, file, closed } to = pipe;
+    std::string path;  // for file
+    int room = -1;
+};
+
 struct child {
     pid_t pid = -1;
     int in = -1;  // write end of its standard input, when input::pipe
     int out = -1, err = -1;
     std::string output;  // standard output read so far
     std::string errors;  // standard error read so far
+    size_t filler = 0;   // bytes of filler still to drop from the output
 };
 
 // Starts path with the arguments and the environment of this process less
-// DISPLAY and WAYLAND_DISPLAY, plus the NAME=value entries of env. Its
-// standard output goes to a pipe, or to the file out_path names.
+// DISPLAY and WAYLAND_DISPLAY, plus the NAME=value entries of env (an entry
+// "-NAME" removes NAME instead).
 child start(const std::string& path, const std::vector<std::string>& args, input in,
-            const std::vector<std::string>& env = {}, const std::string& out_path = "");
+            const std::vector<std::string>& env = {}, const output& out = {});
+
+// Waits until the child's main thread is blocked in system call number nr on
+// file descriptor fd (SYS_read on 0: waiting for Enter); false after timeout_ms.
+bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms);
 
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);
@@ -35,8 +50,9 @@ void close_input(child& c);
 void close_output(child& c);
 
 // Reads everything until the child exits; returns its wait status, or -1 (and
-// kills it) when it has not ended after timeout_ms.
-int finish(child& c, int timeout_ms);
+// kills it) when it has not ended after timeout_ms. With stalled, standard
+// output is left unread until the child has exited.
+int finish(child& c, int timeout_ms, bool stalled = false);
 
 // The exit code of a wait status of a child that exited normally, else -1.
 int exit_code(int status);

@@ -66,21 +66,31 @@ INSTANTIATE_TEST_SUITE_P(Programs, Transcript,
 
 class Program : public testing::TestWithParam<const char*> {};
 
-TEST_P(Program, ReachesAPipeLineByLineBeforeItEnds) {
+// Each line reaches a pipe as it is printed: the start line is there while
+// the search is provably still running. The child is stopped as soon as the
+// start line arrived; everything it had written by then is in the pipe, and
+// that holds no result block yet.
+TEST_P(Program, ReachesAPipeLineByLine) {
     std::string program = GetParam();
+    std::string whole = transcript(program);
     child ch = start(program_path(program), {}, input::pipe);
-    // Until Enter the program waits, so all of this arrived through the pipe
-    // while it ran.
-    EXPECT_TRUE(read_until(ch, transcript(program), run_timeout_ms));
+    ASSERT_TRUE(read_until(ch, "\nrho=", run_timeout_ms));  // the start line, after the error line
+    kill(ch.pid, SIGSTOP);
+    read_until(ch, "the result block: not yet", 200);  // drains what was written before the stop
+    EXPECT_EQ(ch.output.find("R\xC3\xA9sultat"), std::string::npos) << "already finished";
+    EXPECT_EQ(whole.compare(0, ch.output.size(), ch.output), 0);
+    kill(ch.pid, SIGCONT);
+    EXPECT_TRUE(read_until(ch, whole, run_timeout_ms));
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, whole);
 }
 
 // Standard output to a file: the same transcript, and status 0.
 TEST_P(Program, WritesItsTranscriptToAFile) {
     std::string program = GetParam();
     std::string path = testing::TempDir() + program + "-transcript.txt";
-    child ch = start(program_path(program), {}, input::dev_null, {}, path);
+    child ch = start(program_path(program), {}, input::dev_null, {}, {output::file, path, -1});
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     std::ifstream f(path, std::ios::binary);
     std::stringstream written;
@@ -101,15 +111,19 @@ TEST_P(Program, EndsWhenItsReaderLeaves) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
 }
 
-// A transcript that cannot be written (a full disk) is a failure: the program
-// runs to its end, says so on standard error and exits non-zero.
+// A transcript that cannot be written (a full disk, a standard output that
+// was closed at the start) is a failure: the program runs to its end, says so
+// on standard error and exits non-zero.
 TEST_P(Program, ReportsOutputThatCouldNotBeWritten) {
     std::string program = GetParam();
-    child ch = start(program_path(program), {}, input::pipe, {}, "/dev/full");
-    send(ch, "\n");
-    int status = finish(ch, run_timeout_ms);
-    EXPECT_EQ(exit_code(status), 1);
-    EXPECT_EQ(ch.errors, program + ": the console output was lost: it could not be written\n");
+    for (const output& to :
+         {output{output::file, "/dev/full", -1}, output{output::closed, "", -1}}) {
+        child ch = start(program_path(program), {}, input::pipe, {}, to);
+        send(ch, "\n");
+        int status = finish(ch, run_timeout_ms);
+        EXPECT_EQ(exit_code(status), 1) << to.to;
+        EXPECT_EQ(ch.errors, program + ": the console output was lost: it could not be written\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),

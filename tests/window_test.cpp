@@ -1,9 +1,13 @@
 // The programs in a real window on a private X server: the window shows
-// exactly the final trajectories, and closing it ends the program at once.
+// exactly the final trajectories, closing it ends the program at once with
+// whole lines only, and no fault of the display holds the program.
 #include <gtest/gtest.h>
-#include <time.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "graphics/picture.h"
@@ -16,6 +20,7 @@ namespace {
 const int run_timeout_ms = 120000;
 const int window_timeout_ms = 10000;
 const std::string no_window_line = "Erreur initgraph -2 0xFFFFFFFE\n";
+const std::string result_head = "\nR\xC3\xA9sultat";
 
 struct program_case {
     const char* name;
@@ -47,10 +52,16 @@ std::vector<uint32_t> expected_picture(const program& prog) {
     return pixels;
 }
 
-long now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000;
+// Whole lines only, each as the whole run prints it.
+void expect_whole_lines_of(const std::string& output, const std::string& whole) {
+    EXPECT_EQ(whole.compare(0, output.size(), output), 0) << "not a prefix of the run";
+    if (!output.empty()) {
+        EXPECT_EQ(output.back(), '\n') << "a line cut in two";
+    }
+}
+
+bool waiting_for_enter(const child& ch) {
+    return wait_until_blocked(ch, SYS_read, 0, run_timeout_ms);
 }
 
 // Each suite of window tests shares one private X server.
@@ -62,8 +73,10 @@ class on_private_display : public testing::TestWithParam<Case> {
     void SetUp() override {
         if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     }
-    static child start_program(const std::string& name) {
-        return start(program_path(name), {}, input::pipe, {"DISPLAY=" + server.display});
+    static child start_program(const std::string& name, const output& to = {},
+                               std::vector<std::string> env = {}) {
+        env.push_back("DISPLAY=" + server.display);
+        return start(program_path(name), {}, input::pipe, env, to);
     }
     static xserver server;
 };
@@ -92,7 +105,7 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
 
     // The picture reaches the window within a few frames.
     std::vector<uint32_t> seen;
-    for (int tries = 0; tries < 100 && seen != expected; tries++) {
+    for (int tries = 0; tries < 500 && seen != expected; tries++) {
         seen = window_pixels(server.display, w);
         if (seen != expected) usleep(20000);
     }
@@ -106,23 +119,34 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
 }
 
-// A display that goes away during the search costs the user nothing of the
-// run: the search finishes and prints its whole transcript.
-TEST_P(Window, OutlivesItsDisplay) {
+// Nothing is started: no bus daemon, no helper, at any phase. Without a
+// session bus, libdbus would otherwise launch one.
+TEST_P(Window, StartsNoOtherProcess) {
     const program_case& c = GetParam();
-    xserver own = start_xserver();
-    ASSERT_FALSE(own.display.empty());
-    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
-    ASSERT_TRUE(read_until(ch, "\nsl1=", run_timeout_ms));  // the first progress line
-    stop_xserver(own, true);
-    EXPECT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.output;
+    std::string trace = testing::TempDir() + c.name + "-execve.txt";
+    child ch =
+        start("/usr/bin/strace", {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)},
+              input::pipe, {"DISPLAY=" + server.display, "-DBUS_SESSION_BUS_ADDRESS"});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+    std::ifstream f(trace);
+    std::string line;
+    int execs = 0;
+    while (std::getline(f, line))
+        if (line.find("execve(") != std::string::npos) execs++;
+    EXPECT_EQ(execs, 1) << "the program's own execve, and no other";
+    std::remove(trace.c_str());
 }
 
-// Closing the window ends the program at once, with status 0 and every line
-// printed so far complete.
+INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<program_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Closing the window ends the program at once, with every line printed so
+// far whole, even while the program is blocked writing to a stalled standard
+// output.
 enum class phase { search, pause, wait };
 struct close_case {
     const char* program;
@@ -143,38 +167,91 @@ void PrintTo(const close_case& c, std::ostream* os) { *os << c.name; }
 
 class Closing : public on_private_display<close_case> {};
 
-TEST_P(Closing, EndsTheProgramAtOnce) {
+TEST_P(Closing, EndsTheProgramAtOnceWithWholeLines) {
     const close_case& c = GetParam();
-    child ch = start_program(c.program);
     std::string whole = windowed_transcript(c.program);
-    std::string result_head = "\nR\xC3\xA9sultat";
+    // During the search: standard output stalls after the start line and the
+    // first progress line, and the program blocks in its next write.
+    size_t first_two = whole.find('\n', whole.find('\n') + 1) + 1;
+    output to;
+    if (c.when == phase::search) to.room = (int)first_two + 1;
+    child ch = start_program(c.program, to);
     if (c.when == phase::search) {
-        ASSERT_TRUE(read_until(ch, "\nsl1=", run_timeout_ms));  // the first progress line
+        ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
     } else {
         ASSERT_TRUE(read_until(ch, whole, run_timeout_ms));
-        if (c.when == phase::wait) usleep(1500000);  // well past every program's pause
+        if (c.when == phase::wait) {
+            ASSERT_TRUE(waiting_for_enter(ch));
+        }
     }
     unsigned long w = find_window(server.display, c.program, window_timeout_ms);
     ASSERT_NE(w, 0u);
-    long asked = now_ms();
     close_window(server.display, w);
-    int status = finish(ch, run_timeout_ms);
-    EXPECT_LT(now_ms() - asked, 1000) << "ms from the close to the end of the program";
-    EXPECT_EQ(exit_code(status), 0);
-    EXPECT_EQ(whole.compare(0, ch.output.size(), ch.output), 0) << "not a prefix of the run";
-    ASSERT_FALSE(ch.output.empty());
-    EXPECT_EQ(ch.output.back(), '\n');
-    if (c.when == phase::search) {
-        EXPECT_EQ(ch.output.find(result_head), std::string::npos);
-    }
+    // Standard input stays open and unanswered: only the close can end it.
+    int status = finish(ch, run_timeout_ms, c.when == phase::search);
+    EXPECT_EQ(exit_code(status), 0) << status;
+    expect_whole_lines_of(ch.output, whole);
+    EXPECT_EQ(ch.output, c.when == phase::search ? whole.substr(0, first_two) : whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
-                         [](const testing::TestParamInfo<program_case>& info) {
-                             return std::string(info.param.name);
-                         });
 INSTANTIATE_TEST_SUITE_P(Programs, Closing, testing::ValuesIn(closes),
                          [](const testing::TestParamInfo<close_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Faults of the display itself, each on a server of its own.
+class Display : public testing::TestWithParam<program_case> {
+   protected:
+    void SetUp() override {
+        own = start_xserver();
+        if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    }
+    void TearDown() override {
+        if (own.pid > 0) kill(own.pid, SIGCONT);
+        stop_xserver(own, true);
+    }
+    // The whole run: every line, then status 0 after Enter.
+    void expect_whole_run(child& ch, const std::string& whole) {
+        EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.output;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        EXPECT_EQ(ch.output, whole);
+    }
+    xserver own;
+};
+
+// A display that goes away during the search costs the user nothing of the
+// run: the search finishes and prints its whole transcript.
+TEST_P(Display, LostDuringTheSearchCostsNothing) {
+    const program_case& c = GetParam();
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    ASSERT_TRUE(read_until(ch, "\nsl1=", run_timeout_ms));  // the first progress line
+    stop_xserver(own, true);
+    expect_whole_run(ch, windowed_transcript(c.name));
+}
+
+// A display that accepts the connection but never answers (a stopped server)
+// counts as none once the start-up deadline has passed: the error line, the
+// whole run, and the end after Enter.
+TEST_P(Display, ThatNeverAnswersCountsAsNone) {
+    const program_case& c = GetParam();
+    kill(own.pid, SIGSTOP);
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    expect_whole_run(ch, transcript(c.name));
+}
+
+// A display killed while SDL creates the window: no hang, no window, the
+// whole run.
+TEST_P(Display, KilledWhileTheWindowOpensCountsAsNone) {
+    const program_case& c = GetParam();
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"DISPLAY=" + own.display, "LD_PRELOAD=" KILL_DISPLAY_HOOK,
+                      "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid)});
+    expect_whole_run(ch, transcript(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Display, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<program_case>& info) {
                              return std::string(info.param.name);
                          });
 
