@@ -144,6 +144,41 @@ INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
                              return std::string(info.param.name);
                          });
 
+// On a Wayland desktop without X, the window opens under SDL's Wayland driver
+// (no error line) and the run is the same.
+class Wayland : public on_private_display<program_case> {
+   protected:
+    static void SetUpTestSuite() {
+        on_private_display::SetUpTestSuite();
+        if (!server.display.empty()) weston = start_weston(server.display);
+    }
+    static void TearDownTestSuite() {
+        stop_weston(weston);
+        on_private_display::TearDownTestSuite();
+    }
+    void SetUp() override {
+        if (weston.socket.empty()) GTEST_SKIP() << "weston could not be started";
+    }
+    static compositor weston;
+};
+compositor Wayland::weston;
+
+TEST_P(Wayland, OpensTheWindowThere) {
+    const program_case& c = GetParam();
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir});
+    std::string whole = windowed_transcript(c.name);
+    EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.output;
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Wayland, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<program_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Closing the window ends the program at once, with every line printed so
 // far whole, even while the program is blocked writing to a stalled standard
 // output.

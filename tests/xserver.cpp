@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "graphics/picture.h"
@@ -79,6 +80,58 @@ void stop_xserver(xserver& x, bool sudden) {
     if (x.answer_fd >= 0) close(x.answer_fd);
     x.pid = -1;
     x.answer_fd = -1;
+}
+
+compositor start_weston(const std::string& display) {
+    compositor w;
+    char dir[] = "/tmp/weston-XXXXXX";
+    if (!mkdtemp(dir)) return w;
+    w.runtime_dir = dir;
+    std::string socket = "wayland-test";
+    std::vector<std::string> env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + w.runtime_dir};
+    for (char** e = environ; *e; e++)
+        if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) &&
+            std::strncmp(*e, "WAYLAND_DISPLAY=", 16))
+            env.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const char* argv[] = {"weston", "--backend=x11-backend.so", "--socket=wayland-test",
+                          "--width=800", "--height=600", "--idle-time=0", nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&w.pid, "weston", &fa, nullptr, const_cast<char**>(argv), envp.data()) != 0)
+        w.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    // Ready once its socket is there (it is created with the lock file).
+    std::string path = w.runtime_dir + "/" + socket;
+    for (int waited = 0; w.pid > 0 && waited < 20000; waited += 10) {
+        if (access(path.c_str(), F_OK) == 0) {
+            w.socket = socket;
+            break;
+        }
+        if (waitpid(w.pid, nullptr, WNOHANG) == w.pid) {
+            w.pid = -1;
+            break;
+        }
+        usleep(10000);
+    }
+    return w;
+}
+
+void stop_weston(compositor& w) {
+    if (w.pid > 0) {
+        kill(w.pid, SIGTERM);
+        waitpid(w.pid, nullptr, 0);
+    }
+    w.pid = -1;
+    if (!w.runtime_dir.empty()) {
+        std::string rm = "rm -rf '" + w.runtime_dir + "'";
+        if (std::system(rm.c_str()) != 0) {
+        }
+    }
 }
 
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms) {

@@ -19,6 +19,15 @@ xserver start_xserver(const std::vector<std::string>& extra = {});
 // Stops the server; with sudden, at once, as a crash would.
 void stop_xserver(xserver& x, bool sudden = false);
 
+// A nested Wayland compositor (weston) showing in a window on an X display.
+struct compositor {
+    pid_t pid = -1;
+    std::string runtime_dir;  // its XDG_RUNTIME_DIR, holding the socket
+    std::string socket;       // WAYLAND_DISPLAY; empty when it could not start
+};
+compositor start_weston(const std::string& display);
+void stop_weston(compositor& w);
+
 // The top-level window titled title on the display, or 0 after timeout_ms.
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);
 

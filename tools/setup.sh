@@ -26,5 +26,5 @@ build() {
 }
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev)
-test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb valgrind clang
+test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace valgrind clang
     libclang-rt-14-dev)
