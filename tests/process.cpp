@@ -78,8 +78,8 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
 
     std::vector<std::string> removed = {"DISPLAY", "WAYLAND_DISPLAY"}, envs;
-    for (const std::string& e : env)
-        if (e[0] == '-') removed.push_back(e.substr(1));
+    for (const std::string& e : env)  // each entry replaces or removes the variable
+        removed.push_back(e[0] == '-' ? e.substr(1) : e.substr(0, e.find('=')));
     for (char** e = environ; *e; e++) {
         std::string entry = *e;
         bool keep = true;

@@ -29,8 +29,8 @@ struct child {
 };
 
 // Starts path with the arguments and the environment of this process less
-// DISPLAY and WAYLAND_DISPLAY, plus the NAME=value entries of env (an entry
-// "-NAME" removes NAME instead).
+// DISPLAY and WAYLAND_DISPLAY, and with the NAME=value entries of env in place
+// of the variables of those names (an entry "-NAME" removes NAME instead).
 child start(const std::string& path, const std::vector<std::string>& args, input in,
             const std::vector<std::string>& env = {}, const output& out = {});
 

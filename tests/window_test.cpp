@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -58,6 +59,12 @@ void expect_whole_lines_of(const std::string& output, const std::string& whole) 
     if (!output.empty()) {
         EXPECT_EQ(output.back(), '\n') << "a line cut in two";
     }
+}
+
+// The AddressSanitizer options of this run (the sanitizer builds) with more.
+std::string asan_options(const std::string& more) {
+    const char* now = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(now ? now : "") + ":" + more;
 }
 
 bool waiting_for_enter(const child& ch) {
@@ -124,9 +131,10 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
 TEST_P(Window, StartsNoOtherProcess) {
     const program_case& c = GetParam();
     std::string trace = testing::TempDir() + c.name + "-execve.txt";
-    child ch =
-        start("/usr/bin/strace", {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)},
-              input::pipe, {"DISPLAY=" + server.display, "-DBUS_SESSION_BUS_ADDRESS"});
+    child ch = start("/usr/bin/strace",
+                     {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)}, input::pipe,
+                     {"DISPLAY=" + server.display, "-DBUS_SESSION_BUS_ADDRESS",
+                      asan_options("detect_leaks=0")});  // the leak check cannot run traced
     ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
@@ -166,7 +174,11 @@ compositor Wayland::weston;
 TEST_P(Wayland, OpensTheWindowThere) {
     const program_case& c = GetParam();
     child ch = start(program_path(c.name), {}, input::pipe,
-                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir});
+                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir,
+                      // The Wayland driver's libraries (the OpenGL driver among
+                      // them, unloaded before the leak check looks) keep
+                      // memory until the process ends.
+                      asan_options("detect_leaks=0")});
     std::string whole = windowed_transcript(c.name);
     EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.output;
     send(ch, "\n");
@@ -281,7 +293,8 @@ TEST_P(Display, KilledWhileTheWindowOpensCountsAsNone) {
     const program_case& c = GetParam();
     child ch = start(program_path(c.name), {}, input::pipe,
                      {"DISPLAY=" + own.display, "LD_PRELOAD=" KILL_DISPLAY_HOOK,
-                      "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid)});
+                      "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid),
+                      asan_options("verify_asan_link_order=0")});
     expect_whole_run(ch, transcript(c.name));
 }
 
