@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-using ext = long double;
+#include "model/ext.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The pursuit game model. Every quantity is a float; each update is evaluated
-// as one chain in long double (the 64-bit-significand extended format) and
+// as one chain in the extended type ext (a 64-bit significand) and
 // rounded to float where it is stored. Values are rounded to double only at
 // the points the update rules name: the arguments and results of cos, sin and
 // atan, the product -px1*sin(theta) in the pa1 update, and the first product of
@@ -10,8 +10,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
-
-using ext = long double;
+#include "model/ext.h"
 
 const float rho = 0;
 

@@ -3,6 +3,7 @@
 // earlier in the iteration is the base of every later one.
 #include <cstring>
 
+#include "model/ext.h"
 #include "search/search.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct candidate {
     float p[max_costates];
     explicit candidate(const trials& t) { std::memcpy(p, t.costates(), sizeof p); }
     candidate& move(int i, float offset) {
-        p[i] = (float)((long double)p[i] + offset);
+        p[i] = (float)((ext)p[i] + offset);
         return *this;
     }
 };
@@ -40,7 +41,7 @@ void sweep(trials& t, judge accept, int first, bool with_heading) {
     for (int i = -1; i <= 1; i++)
         for (int j = -1; j <= 1; j++)
             for (int k = -k_span; k <= k_span; k++) {
-                long double dp = t.dp();
+                ext dp = t.dp();
                 candidate c(t);
                 c.move(first, (float)(i * dp));
                 c.move(first + 1, (float)(j * dp));
