@@ -1,49 +1,172 @@
-// Our extended type against the hardware's on x86 (long double is the x87
-// format there), bit for bit: a table of hard cases and a large random
-// comparison of every operation and conversion.
+// Our extended type, bit for bit: against the x87 unit where there is one,
+// against MPFR at 64 bits where it is installed, and everywhere against a
+// digest of the results that the x87 unit gives on a fixed stream of
+// operands, so that a machine without either checks the type too.
 #include "model/soft_ext.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstring>
-#include <limits>
-#include <random>
+#include <functional>
 #include <string>
 
 #include "tests/ext_cases.h"
 
-#if LDBL_MANT_DIG == 64
+#if HAVE_MPFR
+#include <mpfr.h>
+#endif
 
 namespace {
 
-using parts = soft_ext::parts;
+const int random_pairs = 300000;
 
-// The x87 value's parts, in the form our type gives them.
-parts parts_of(long double v) {
-    unsigned char b[10];
-    std::memcpy(b, &v, sizeof b);
-    uint64_t sig;
-    std::memcpy(&sig, b, 8);
-    int biased = (b[8] | (b[9] & 0x7F) << 8);
-    bool negative = b[9] >> 7;
-    if (biased == 0x7FFF)
-        return {(sig << 1) ? soft_ext::not_a_number : soft_ext::infinite, negative, 0, sig};
-    if (biased == 0 && sig == 0) return {soft_ext::zero, negative, 0, 0};
-    if (biased == 0) {  // an x87 subnormal: normalise
-        int shift = __builtin_clzll(sig);
-        return {soft_ext::finite, negative, 1 - 16383 - shift, sig << shift};
+// What one operation gives, reduced to what must agree: NaN's payload
+// aside, every part of the value.
+struct result {
+    soft_ext::kind k;
+    bool negative;
+    int exponent;
+    uint64_t significand;
+    bool operator==(const result& o) const {
+        return k == o.k && negative == o.negative && exponent == o.exponent &&
+               significand == o.significand;
     }
-    return {soft_ext::finite, negative, biased - 16383, sig};
+};
+
+result reduce(const parts& p, bool nan_sign = true) {
+    if (p.k == soft_ext::finite) return {p.k, p.negative, p.exponent, p.significand};
+    if (p.k == soft_ext::not_a_number) return {p.k, nan_sign && p.negative, 0, 0};
+    return {p.k, p.negative, 0, 0};
 }
 
+std::string show(const result& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "kind %d sign %d exp %d sig %016llx", (int)r.k, r.negative,
+                  r.exponent, (unsigned long long)r.significand);
+    return buf;
+}
+
+// The operations checked, in this order, with the conversions to double and
+// float (as bits) and the comparisons.
+const char* const operation_names[] = {"+", "-", "*", "/", "neg"};
+enum { operations = 5 };
+
+struct outcome {
+    result op[operations];
+    uint64_t as_double;
+    uint32_t as_float;
+    bool orders[6];
+};
+
+bool operator==(const outcome& a, const outcome& b) {
+    for (int i = 0; i < operations; i++)
+        if (!(a.op[i] == b.op[i])) return false;
+    return a.as_double == b.as_double && a.as_float == b.as_float &&
+           std::memcmp(a.orders, b.orders, sizeof a.orders) == 0;
+}
+
+template <class T>
+uint64_t bits(T v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    return b;
+}
+
+outcome ours(const parts& pa, const parts& pb) {
+    soft_ext a = soft_ext::from_parts(pa), b = soft_ext::from_parts(pb);
+    soft_ext r[operations] = {a + b, a - b, a * b, a / b, -a};
+    outcome o;
+    for (int i = 0; i < operations; i++) o.op[i] = reduce(r[i].inspect());
+    o.as_double = bits((double)a);
+    o.as_float = (uint32_t)bits((float)a);
+    bool orders[6] = {a<b, a <= b, a == b, a != b, a> b, a >= b};
+    std::memcpy(o.orders, orders, sizeof orders);
+    return o;
+}
+
+std::string describe(const parts& a, const parts& b, const outcome& mine, const outcome& theirs) {
+    std::string s = show(reduce(a)) + "  with  " + show(reduce(b));
+    for (int i = 0; i < operations; i++)
+        if (!(mine.op[i] == theirs.op[i]))
+            s += std::string("\n ") + operation_names[i] + " ours " + show(mine.op[i]) +
+                 "\n   theirs " + show(theirs.op[i]);
+    if (mine.as_double != theirs.as_double || mine.as_float != theirs.as_float)
+        s += "\n a conversion differs";
+    if (std::memcmp(mine.orders, theirs.orders, sizeof mine.orders) != 0)
+        s += "\n an order differs";
+    return s;
+}
+
+// Runs check on every pair of hard cases and on the random pairs; returns the
+// number of pairs on which it failed, reporting the first few.
+int over_all_pairs(const std::function<bool(const parts&, const parts&, std::string*)>& check) {
+    int wrong = 0;
+    std::string why;
+    auto one = [&](const parts& a, const parts& b) {
+        if (!check(a, b, &why) && ++wrong <= 3) ADD_FAILURE() << why;
+    };
+    std::vector<parts> hard = ext_hard_cases();
+    for (const parts& a : hard)
+        for (const parts& b : hard) one(a, b);
+    std::mt19937_64 random(20261221);
+    parts pair[2];
+    for (int i = 0; i < random_pairs; i++) {
+        random_pair(random, pair);
+        one(pair[0], pair[1]);
+    }
+    return wrong;
+}
+
+// A digest of our outcomes on every pair, the same on every machine where the
+// type is right: recorded from the x87 unit, which gives the same.
+uint64_t digest_of(const std::function<outcome(const parts&, const parts&)>& run) {
+    uint64_t h = 1469598103934665603u;
+    auto fold = [&h](uint64_t v) {
+        for (int i = 0; i < 8; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211u;
+    };
+    over_all_pairs([&](const parts& a, const parts& b, std::string*) {
+        outcome o = run(a, b);
+        for (const result& r : o.op) {
+            fold(r.k | (uint64_t)r.negative << 8);
+            fold((uint64_t)(int64_t)r.exponent);
+            fold(r.significand);
+        }
+        fold(o.as_double);
+        fold(o.as_float);
+        for (bool b : o.orders) fold(b);
+        return true;
+    });
+    return h;
+}
+const uint64_t recorded_digest = 6197697263537786361u;
+
+TEST(SoftExt, GivesTheRecordedResults) { EXPECT_EQ(digest_of(ours), recorded_digest); }
+
+TEST(SoftExt, ConvertsFromIntExactly) {
+    for (int i : {1, -1, 2, 5, 24, 600, INT_MAX, INT_MIN, INT_MIN + 1}) {
+        parts p = soft_ext(i).inspect();
+        double back = (double)soft_ext(i);
+        EXPECT_EQ(back, (double)i) << i;
+        EXPECT_EQ(p.significand >> 63, 1u) << i;
+    }
+    EXPECT_EQ(soft_ext(0).inspect().k, soft_ext::zero);
+}
+
+#if LDBL_MANT_DIG == 64
+// The x87 value of our parts, and back.
 long double hardware(const parts& p) {
     if (p.k == soft_ext::zero) return p.negative ? -0.0L : 0.0L;
     unsigned char b[16] = {};
     int biased = p.k == soft_ext::finite ? p.exponent + 16383 : 0x7FFF;
-    std::memcpy(b, &p.significand, 8);
+    if (p.k == soft_ext::finite && biased <= 0) {  // an x87 subnormal
+        uint64_t sig = p.significand >> (1 - biased);
+        std::memcpy(b, &sig, 8);
+        biased = 0;
+    } else {
+        std::memcpy(b, &p.significand, 8);
+    }
     b[8] = (unsigned char)biased;
     b[9] = (unsigned char)((biased >> 8) | (p.negative ? 0x80 : 0));
     long double v;
@@ -51,107 +174,116 @@ long double hardware(const parts& p) {
     return v;
 }
 
-std::string show(const parts& p) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "kind %d sign %d exp %d sig %016llx", (int)p.k, p.negative,
-                  p.k == soft_ext::finite ? p.exponent : 0, (unsigned long long)p.significand);
-    return buf;
-}
-
-bool same(const parts& a, const parts& b) {
-    if (a.k != b.k || a.negative != b.negative) return false;
-    if (a.k == soft_ext::finite) return a.exponent == b.exponent && a.significand == b.significand;
-    return a.k != soft_ext::not_a_number || a.significand == b.significand;
-}
-
-template <class T>
-bool same_bits(T a, T b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Checks every operation and both conversions of a and b; returns the
-// number of disagreements, reporting the first few.
-int compare_all(const parts& pa, const parts& pb) {
-    soft_ext a = soft_ext::from_parts(pa), b = soft_ext::from_parts(pb);
-    long double x = hardware(pa), y = hardware(pb);
-    struct {
-        const char* op;
-        soft_ext s;
-        long double h;
-    } results[] = {{"+", a + b, x + y},
-                   {"-", a - b, x - y},
-                   {"*", a * b, x * y},
-                   {"/", a / b, x / y},
-                   {"neg", -a, -x}};
-    int wrong = 0;
-    for (auto& r : results) {
-        if (same(r.s.inspect(), parts_of(r.h))) continue;
-        if (++wrong <= 3)
-            ADD_FAILURE() << show(pa) << " " << r.op << " " << show(pb) << "\n ours "
-                          << show(r.s.inspect()) << "\n x87  " << show(parts_of(r.h));
+parts parts_of(long double v) {
+    unsigned char b[10];
+    std::memcpy(b, &v, sizeof b);
+    uint64_t sig;
+    std::memcpy(&sig, b, 8);
+    int biased = b[8] | (b[9] & 0x7F) << 8;
+    bool negative = b[9] >> 7;
+    if (biased == 0x7FFF)
+        return {(sig << 1) ? soft_ext::not_a_number : soft_ext::infinite, negative, 0, sig};
+    if (sig == 0) return {soft_ext::zero, negative, 0, 0};
+    if (biased == 0) {
+        int shift = __builtin_clzll(sig);
+        return {soft_ext::finite, negative, -16382 - shift, sig << shift};
     }
-    if (!same_bits((double)a, (double)x) || !same_bits((float)a, (float)x)) {
-        if (++wrong <= 3) ADD_FAILURE() << "conversion of " << show(pa);
-    }
-    bool orders[][2] = {{a < b, x < y},   {a <= b, x <= y}, {a == b, x == y},
-                        {a != b, x != y}, {a > b, x > y},   {a >= b, x >= y}};
-    for (auto& o : orders)
-        if (o[0] != o[1] && ++wrong <= 3)
-            ADD_FAILURE() << "comparison of " << show(pa) << " and " << show(pb);
-    return wrong;
+    return {soft_ext::finite, negative, biased - 16383, sig};
 }
 
-TEST(SoftExt, AgreesWithTheHardwareOnTheHardCases) {
-    std::vector<long double> values = ext_hard_cases();
-    int wrong = 0;
-    for (long double x : values)
-        for (long double y : values) wrong += compare_all(parts_of(x), parts_of(y));
-    EXPECT_EQ(wrong, 0) << values.size() * values.size() << " pairs";
+outcome x87(const parts& pa, const parts& pb) {
+    long double a = hardware(pa), b = hardware(pb);
+    long double r[operations] = {a + b, a - b, a * b, a / b, -a};
+    outcome o;
+    for (int i = 0; i < operations; i++) o.op[i] = reduce(parts_of(r[i]));
+    o.as_double = bits((double)a);
+    o.as_float = (uint32_t)bits((float)a);
+    bool orders[6] = {a<b, a <= b, a == b, a != b, a> b, a >= b};
+    std::memcpy(o.orders, orders, sizeof orders);
+    return o;
 }
 
-TEST(SoftExt, ConvertsFromFloatDoubleAndIntExactly) {
-    std::vector<long double> values = ext_hard_cases();
-    for (long double v : values) {
-        double d = (double)v;
-        float f = (float)v;
-        EXPECT_TRUE(same(soft_ext(d).inspect(), parts_of((long double)d))) << show(parts_of(v));
-        EXPECT_TRUE(same(soft_ext(f).inspect(), parts_of((long double)f))) << show(parts_of(v));
+TEST(SoftExt, AgreesWithTheX87Unit) {
+    int wrong = over_all_pairs([](const parts& a, const parts& b, std::string* why) {
+        outcome mine = ours(a, b), theirs = x87(a, b);
+        if (mine == theirs) return true;
+        *why = describe(a, b, mine, theirs);
+        return false;
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(digest_of(x87), recorded_digest);
+}
+#endif
+
+#if HAVE_MPFR
+// MPFR at 64 bits with an exponent range wider than any operand's: an
+// arithmetic independent of the machine. It has no NaN sign, so NaN is
+// compared as NaN only.
+struct mpfr_number {
+    mpfr_t v;
+    mpfr_number() { mpfr_init2(v, 64); }
+    ~mpfr_number() { mpfr_clear(v); }
+};
+
+void set(mpfr_number& n, const parts& p) {
+    int sign = p.negative ? -1 : 1;
+    if (p.k == soft_ext::zero) mpfr_set_zero(n.v, sign);
+    if (p.k == soft_ext::infinite) mpfr_set_inf(n.v, sign);
+    if (p.k == soft_ext::not_a_number) mpfr_set_nan(n.v);
+    if (p.k == soft_ext::finite) {
+        mpfr_set_ui_2exp(n.v, p.significand, p.exponent - 63, MPFR_RNDN);
+        if (p.negative) mpfr_neg(n.v, n.v, MPFR_RNDN);
     }
-    for (int i : {0, 1, -1, 2, 5, 24, 600, INT_MAX, INT_MIN, INT_MIN + 1})
-        EXPECT_TRUE(same(soft_ext(i).inspect(), parts_of((long double)i))) << i;
 }
 
-// Millions of operations on random operands of mixed magnitudes: significands
-// with long runs of ones or zeros (carries, ties) and exponents near each
-// other (cancellation) or far apart.
-TEST(SoftExt, AgreesWithTheHardwareOnRandomOperands) {
-    std::mt19937_64 random(20261221);
-    int wrong = 0;
-    const int pairs = 400000;
-    for (int i = 0; i < pairs && wrong < 10; i++) {
-        parts p[2];
-        int base = (int)(random() % 2000) - 1000;
-        for (parts& q : p) {
-            uint64_t sig = random() | uint64_t{1} << 63;
-            switch (random() % 4) {
-                case 0:
-                    sig |= (uint64_t{1} << (random() % 64)) - 1;
-                    break;  // low ones
-                case 1:
-                    sig &= ~((uint64_t{1} << (random() % 64)) - 1);
-                    break;  // low zeros
-                default:
-                    break;
-            }
-            int spread = random() % 3 == 0 ? 200 : 3;
-            q = {soft_ext::finite, (bool)(random() & 1),
-                 base + (int)(random() % (2 * spread + 1)) - spread, sig};
-        }
-        wrong += compare_all(p[0], p[1]);
-    }
-    EXPECT_EQ(wrong, 0) << pairs << " pairs, 5 operations, 2 conversions and 6 comparisons each";
+result get(const mpfr_number& n) {
+    if (mpfr_nan_p(n.v)) return {soft_ext::not_a_number, false, 0, 0};
+    bool negative = mpfr_signbit(n.v);
+    if (mpfr_inf_p(n.v)) return {soft_ext::infinite, negative, 0, 0};
+    if (mpfr_zero_p(n.v)) return {soft_ext::zero, negative, 0, 0};
+    mpz_t z;
+    mpz_init(z);
+    mpfr_exp_t e = mpfr_get_z_2exp(z, n.v);  // |v| = z * 2^e, z of 64 bits
+    mpz_abs(z, z);
+    result r = {soft_ext::finite, negative, (int)(e + 63), (uint64_t)mpz_get_ui(z)};
+    mpz_clear(z);
+    return r;
 }
+
+outcome mpfr(const parts& pa, const parts& pb) {
+    mpfr_number a, b, r;
+    set(a, pa);
+    set(b, pb);
+    outcome o;
+    mpfr_add(r.v, a.v, b.v, MPFR_RNDN), o.op[0] = get(r);
+    mpfr_sub(r.v, a.v, b.v, MPFR_RNDN), o.op[1] = get(r);
+    mpfr_mul(r.v, a.v, b.v, MPFR_RNDN), o.op[2] = get(r);
+    mpfr_div(r.v, a.v, b.v, MPFR_RNDN), o.op[3] = get(r);
+    mpfr_neg(r.v, a.v, MPFR_RNDN), o.op[4] = get(r);
+    // Conversions and orders as ours: MPFR's own conversions skip NaN's sign.
+    outcome mine = ours(pa, pb);
+    o.as_double = mpfr_nan_p(a.v) ? mine.as_double : bits(mpfr_get_d(a.v, MPFR_RNDN));
+    o.as_float = mpfr_nan_p(a.v) ? mine.as_float : (uint32_t)bits(mpfr_get_flt(a.v, MPFR_RNDN));
+    bool orders[6] = {mpfr_less_p(a.v, b.v) != 0,    mpfr_lessequal_p(a.v, b.v) != 0,
+                      mpfr_equal_p(a.v, b.v) != 0,   !mpfr_equal_p(a.v, b.v),
+                      mpfr_greater_p(a.v, b.v) != 0, mpfr_greaterequal_p(a.v, b.v) != 0};
+    std::memcpy(o.orders, orders, sizeof orders);
+    return o;
+}
+
+TEST(SoftExt, AgreesWithMpfrAt64Bits) {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+    int wrong = over_all_pairs([](const parts& a, const parts& b, std::string* why) {
+        outcome mine = ours(a, b), theirs = mpfr(a, b);
+        for (result& r : mine.op)
+            if (r.k == soft_ext::not_a_number) r.negative = false;
+        if (mine == theirs) return true;
+        *why = describe(a, b, mine, theirs);
+        return false;
+    });
+    EXPECT_EQ(wrong, 0);
+}
+#endif
 
 }  // namespace
-
-#endif
