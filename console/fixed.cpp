@@ -26,11 +26,19 @@ struct big {
         }
     }
     bool bit(int i) const { return i >= 0 && i < 32 * limbs && (limb[i / 32] >> (i % 32)) & 1; }
-    // Shifts right (negative) or left (positive) by n bits.
+    // Shifts left by n bits, or right by -n bits when n is negative.
     void shift(int n) {
         big out;
-        for (int i = 0; i < 32 * limbs; i++)
-            if (bit(i - n)) out.limb[i / 32] |= 1u << (i % 32);
+        int w = (n < 0 ? -n : n) / 32, b = (n < 0 ? -n : n) % 32;
+        for (int i = 0; i < limbs; i++) {
+            int from = n < 0 ? i + w : i - w;
+            if (from < 0 || from >= limbs) continue;
+            uint64_t v = n < 0 ? limb[from] >> b : (uint64_t)limb[from] << b;
+            int next = n < 0 ? from + 1 : from - 1;  // the limb whose bits move in beside
+            if (b && next >= 0 && next < limbs)
+                v |= n < 0 ? (uint64_t)limb[next] << (32 - b) : limb[next] >> (32 - b);
+            out.limb[i] = (uint32_t)v;
+        }
         *this = out;
     }
     bool is_zero() const {

@@ -1,0 +1,102 @@
+// Our number printing and the console formatter: six decimals of the exact
+// value, halves away from zero, whatever the C library.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "console/fixed.h"
+
+namespace {
+
+std::string fixed(double v) {
+    char out[fixed_capacity];
+    size_t n = format_fixed(out, v);
+    EXPECT_EQ(n, std::strlen(out));
+    return out;
+}
+
+TEST(Fixed, PrintsSixDecimalsOfTheExactValue) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan_ = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        double v;
+        const char* printed;
+    } cases[] = {
+        // Exact halves (odd multiples of 1/128) go away from zero.
+        {-4.7890625, "-4.789063"},
+        {4.7890625, "4.789063"},
+        {0.0078125, "0.007813"},
+        {-0.0078125, "-0.007813"},
+        {0.9921875, "0.992188"},
+        {2.5e-7 * 4, "0.000001"},  // 1e-6, not a half
+        // Not halves, though written so: the float nearest 0.0000005 lies
+        // below the half, and rounds down.
+        {(float)0.0000005, "0.000000"},
+        {-9.9999995, "-9.999999"},
+        // Carries through nines.
+        {(float)0.9999995, "1.000000"},
+        {-9.999999500000001, "-10.000000"},
+        {999999.99999951, "1000000.000000"},
+        // Zeros, integers, large and small values.
+        {0.0, "0.000000"},
+        {-0.0, "-0.000000"},
+        {-1e-9, "-0.000000"},
+        {19664466, "19664466.000000"},
+        {-18733176, "-18733176.000000"},
+        {226.138290405273, "226.138290"},
+        {0.0009765625, "0.000977"},
+        {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440.000000"},
+        {std::numeric_limits<float>::denorm_min(), "0.000000"},
+        {-std::numeric_limits<float>::denorm_min(), "-0.000000"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {nan_, "nan"},
+        {-nan_, "-nan"},
+    };
+    for (auto& c : cases) EXPECT_EQ(fixed(c.v), c.printed) << c.printed;
+    EXPECT_EQ(fixed(std::numeric_limits<double>::max()).size(), 309u + 7u);
+}
+
+// glibc prints exact digits and differs from us only on exact halves, which
+// it rounds to even: on everything else the two agree.
+TEST(Fixed, AgreesWithTheCLibraryOffTheHalves) {
+    std::mt19937_64 random(7);
+    int compared = 0;
+    for (int i = 0; i < 200000; i++) {
+        uint32_t bits = (uint32_t)random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (random() % 2) f = std::ldexp((float)(random() % 100000) / 128, -(int)(random() % 20));
+        if (std::isnan(f)) continue;
+        char glibc[512], digits[512];
+        std::snprintf(glibc, sizeof glibc, "%f", (double)f);
+        std::snprintf(digits, sizeof digits, "%.200f", (double)f);
+        std::string tail = std::strchr(digits, '.') + 7;  // the digits past the sixth
+        bool half = tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos;
+        if (half) continue;
+        ASSERT_EQ(fixed(f), glibc) << digits;
+        compared++;
+    }
+    EXPECT_GT(compared, 100000);
+}
+
+TEST(Console, FormatsTheProgramsLines) {
+    char line[256];
+    format_line(line, sizeof line, "Erreur initgraph %d 0x%X\n", -2, (unsigned)-2);
+    EXPECT_STREQ(line, "Erreur initgraph -2 0xFFFFFFFE\n");
+    format_line(line, sizeof line, "rho=%f s=%d dp=%f %s 100%%", 0.0f, 373, 0.0009765625f, "ok");
+    EXPECT_STREQ(line, "rho=0.000000 s=373 dp=0.000977 ok 100%");
+    // A line longer than the buffer is cut, never overrun.
+    char small[8];
+    EXPECT_EQ(format_line(small, sizeof small, "sl1=%f", 226.138290f), 7u);
+    EXPECT_STREQ(small, "sl1=226");
+}
+
+}  // namespace
