@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/ext_cases.h"
+#include "tests/x87.h"
 
 #if HAVE_MPFR
 #include <mpfr.h>
@@ -60,7 +61,7 @@ struct outcome {
     bool orders[6];
 };
 
-bool operator==(const outcome& a, const outcome& b) {
+[[maybe_unused]] bool operator==(const outcome& a, const outcome& b) {
     for (int i = 0; i < operations; i++)
         if (!(a.op[i] == b.op[i])) return false;
     return a.as_double == b.as_double && a.as_float == b.as_float &&
@@ -86,7 +87,8 @@ outcome ours(const parts& pa, const parts& pb) {
     return o;
 }
 
-std::string describe(const parts& a, const parts& b, const outcome& mine, const outcome& theirs) {
+[[maybe_unused]] std::string describe(const parts& a, const parts& b, const outcome& mine,
+                                      const outcome& theirs) {
     std::string s = show(reduce(a)) + "  with  " + show(reduce(b));
     for (int i = 0; i < operations; i++)
         if (!(mine.op[i] == theirs.op[i]))
@@ -155,42 +157,6 @@ TEST(SoftExt, ConvertsFromIntExactly) {
 }
 
 #if LDBL_MANT_DIG == 64
-// The x87 value of our parts, and back.
-long double hardware(const parts& p) {
-    if (p.k == soft_ext::zero) return p.negative ? -0.0L : 0.0L;
-    unsigned char b[16] = {};
-    int biased = p.k == soft_ext::finite ? p.exponent + 16383 : 0x7FFF;
-    if (p.k == soft_ext::finite && biased <= 0) {  // an x87 subnormal
-        uint64_t sig = p.significand >> (1 - biased);
-        std::memcpy(b, &sig, 8);
-        biased = 0;
-    } else {
-        std::memcpy(b, &p.significand, 8);
-    }
-    b[8] = (unsigned char)biased;
-    b[9] = (unsigned char)((biased >> 8) | (p.negative ? 0x80 : 0));
-    long double v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
-
-parts parts_of(long double v) {
-    unsigned char b[10];
-    std::memcpy(b, &v, sizeof b);
-    uint64_t sig;
-    std::memcpy(&sig, b, 8);
-    int biased = b[8] | (b[9] & 0x7F) << 8;
-    bool negative = b[9] >> 7;
-    if (biased == 0x7FFF)
-        return {(sig << 1) ? soft_ext::not_a_number : soft_ext::infinite, negative, 0, sig};
-    if (sig == 0) return {soft_ext::zero, negative, 0, 0};
-    if (biased == 0) {
-        int shift = __builtin_clzll(sig);
-        return {soft_ext::finite, negative, -16382 - shift, sig << shift};
-    }
-    return {soft_ext::finite, negative, biased - 16383, sig};
-}
-
 outcome x87(const parts& pa, const parts& pb) {
     long double a = hardware(pa), b = hardware(pb);
     long double r[operations] = {a + b, a - b, a * b, a / b, -a};

@@ -1,7 +1,11 @@
-# Shared by tools/run and tools/test: installs the Debian packages that are
-# missing (with sudo when not root) and builds the project into a folder.
+# Shared by tools/run, tools/test and tools/bench: installs the Debian packages
+# that are missing (with sudo when not root) and builds the project into a
+# folder. What they do is said on standard error, so that standard output
+# holds only what the programs and the tests print.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+say() { echo "$*" >&2; }
 
 # install PACKAGE...: installs those of the packages that are not installed yet.
 install() {
@@ -12,19 +16,33 @@ install() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    echo "Installing ${missing[*]}" >&2
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+    say "Installing ${missing[*]} (Debian packages)"
+    $sudo apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [CMAKE OPTION...]: configures and builds the project in DIR.
+# configure DIR [CMAKE OPTION...]: configures the project in DIR.
+configure() {
+    local dir=$1
+    shift
+    say "Configuring ${dir#"$top"/}"
+    cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# build DIR [TARGET...]: builds the targets (all without any) in DIR, showing
+# the build's own progress, one line per file it compiles, on standard error.
+# A build with nothing to do says nothing.
 build() {
     local dir=$1
     shift
-    cmake -S "$top" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+    local targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}" 2>&1 | progress >&2
 }
 
-run_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev)
-test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace valgrind clang
-    libclang-rt-14-dev)
+# The build's lines less those that say nothing was done.
+progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
+
+run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev)
+test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace
+    valgrind clang libclang-rt-14-dev libmpfr-dev g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user)
