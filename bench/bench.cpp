@@ -13,7 +13,9 @@
 #include <string>
 
 #include "bench/straightforward.h"
+#include "console/console.h"
 #include "graphics/graphics.h"
+#include "model/ext.h"
 #include "programs/settings.h"
 
 namespace {
@@ -71,6 +73,37 @@ void library_floor(benchmark::State& state, const costate_set& p) {
         benchmark::DoNotOptimize(sum);
     }
     per_step(state);
+}
+
+// The extended type's arithmetic alone: one operation of each kind per
+// element, as a dependent chain like the model's updates, on operands of the
+// magnitudes a run meets. Reports operations per second.
+void ext_operations(benchmark::State& state) {
+    float values[64];
+    for (int i = 0; i < 64; i++) values[i] = 0.37f * (float)(i + 1) - 11.0f;
+    float sink = 0;
+    for (auto _ : state) {
+        ext chain = 1.0f;
+        for (float v : values) chain = (chain + v) * 0.01 - (ext)v / 3.0 * v;
+        sink = (float)chain;
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["operations"] =
+        benchmark::Counter(64 * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One progress line formatted by our own printing (eight six-decimal floats).
+void format_progress_line(benchmark::State& state) {
+    char line[256];
+    float v[8] = {16.612776f, -12.153306f,  -4.753906f,  0.873047f,
+                  -5.003906f, -18733176.0f, 19664466.0f, 0.0009765625f};
+    for (auto _ : state) {
+        size_t n = format_line(line, sizeof line,
+                               "sl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f\n", v[0],
+                               v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(line);
+    }
 }
 
 // Runs a whole search of a program with its console lines sent to /dev/null.
@@ -185,6 +218,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("traj/" + set).c_str(), traj_unpaced, *p);
         benchmark::RegisterBenchmark(("straightforward/" + set).c_str(), traj_straightforward, *p);
     }
+    benchmark::RegisterBenchmark("ext/operations", ext_operations);
+    benchmark::RegisterBenchmark("console/progress_line", format_progress_line);
     const std::pair<const char*, const program*> programs[] = {{"gridsweep", &gridsweep_program},
                                                                {"planesweep", &planesweep_program}};
     for (auto [name, prog] : programs) {

@@ -25,6 +25,12 @@ void putpixel(int x, int y, int color);
 // Leaves graphics mode: the window keeps its last picture until the process ends.
 void restorecrtmode();
 
+// Whether the window thread is left waiting inside the window system for
+// good (a display that never answered, or one that was lost). Then the
+// process must end without running exit handlers: the window system's
+// libraries would free what that thread still holds.
+bool window_thread_stuck();
+
 // What the window's close button does: end is called on the window's thread
 // and must end the process without waiting for anything the program's thread
 // may hold. Set before initgraph.

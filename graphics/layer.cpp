@@ -14,7 +14,7 @@
 
 namespace {
 
-const int window_start_limit_ms = 3000;  // a display that has not answered by then is none
+const int window_start_limit_ms = 5000;  // a display that has not answered by then is none
 const int window_stop_limit_ms = 1000;
 
 struct shared_life {
@@ -95,5 +95,10 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
 }
 
 int graphresult() { return last_result; }
+
+bool window_thread_stuck() {
+    std::lock_guard<std::mutex> lock(life->m);
+    return life->now == window_life::abandoned || life->now == window_life::lost;
+}
 
 void restorecrtmode() {}

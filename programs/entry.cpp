@@ -75,5 +75,7 @@ int program_main(const program& prog) {
     restorecrtmode();
     if (!claim_ending())  // the window's close is ending the process this instant
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-    return output_status();
+    int status = output_status();
+    if (window_thread_stuck()) std::_Exit(status);  // every line is written already
+    return status;
 }
