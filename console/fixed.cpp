@@ -41,11 +41,12 @@ struct big {
         }
         *this = out;
     }
-    bool is_zero() const {
-        for (uint32_t l : limb)
-            if (l) return false;
+    bool fits_64_bits() const {
+        for (int i = 2; i < limbs; i++)
+            if (limb[i]) return false;
         return true;
     }
+    uint64_t low_64_bits() const { return (uint64_t)limb[1] << 32 | limb[0]; }
     // Divides by d in place and returns the remainder.
     uint32_t divide(uint32_t d) {
         uint64_t rest = 0;
@@ -90,11 +91,16 @@ size_t format_fixed(char* out, double v) {
     }
     if (round_up) n.multiply_add(1, 1);
 
-    // Digits, least significant first, at least one before the point.
+    // Digits, least significant first, at least one before the point; in
+    // plain 64-bit arithmetic once the number fits.
     char digits[fixed_capacity];
     int count = 0;
-    do digits[count++] = (char)('0' + n.divide(10));
-    while (!n.is_zero() || count <= decimals);
+    while (!n.fits_64_bits()) digits[count++] = (char)('0' + n.divide(10));
+    uint64_t rest = n.low_64_bits();
+    do {
+        digits[count++] = (char)('0' + rest % 10);
+        rest /= 10;
+    } while (rest || count <= decimals);
 
     size_t len = 0;
     if (std::signbit(v)) out[len++] = '-';
