@@ -31,6 +31,16 @@ void restorecrtmode();
 // libraries would free what that thread still holds.
 bool window_thread_stuck();
 
+// What keeps the window from opening, in a few words for the user (for
+// example "no display (DISPLAY is not set)"); nullptr when it opened.
+const char* window_problem();
+
+// The run is over and the program waits for Enter: the window says so in its
+// title and lets the user replay the pictures drawn. Returns a file
+// descriptor that becomes readable when Enter is pressed in the window, or -1
+// when there is no window.
+int window_wait_for_enter();
+
 // What the window's close button does: end is called on the window's thread
 // and must end the process without waiting for anything the program's thread
 // may hold. Set before initgraph.

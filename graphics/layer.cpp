@@ -3,19 +3,27 @@
 // closed within window_stop_limit_ms. The state shared with the window thread
 // is allocated once and never freed, so no exit handler can destroy it while
 // that thread may still use it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "graphics/graphics.h"
+#include "graphics/picture.h"
 #include "graphics/window.h"
 
 namespace {
 
 const int window_start_limit_ms = 5000;  // a display that has not answered by then is none
 const int window_stop_limit_ms = 1000;
+const int replay_step_ms = 100;  // Space plays about ten pictures a second
 
 struct shared_life {
     std::mutex m;
@@ -26,6 +34,24 @@ shared_life* life = new shared_life;  // lives as long as the process
 
 int last_result = graph_no_window;
 void (*end_on_close)() = nullptr;
+char problem[200];  // why there is no window, for the user
+
+// The end of the run: the program has stopped drawing and waits for Enter.
+std::atomic<bool> finished{false};
+int enter_pipe[2] = {-1, -1};  // written by the window at Enter, read by the program
+
+// The replay, on the window thread only: which kept picture is shown (-1, the
+// live picture), and whether Space is playing them.
+struct replay_state {
+    int shown = -1;
+    int drawn = -2;  // the picture last handed to the window
+    bool playing = false;
+    std::chrono::steady_clock::time_point next_step;
+    char title[200] = "";
+};
+replay_state replay;
+
+void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s", what); }
 
 // Moves the life from one of the states in from to next; false when it was in
 // none of them.
@@ -58,9 +84,14 @@ void stop_window() {
 }  // namespace
 
 bool window_opened() { return move({window_life::opening}, window_life::open); }
-void window_failed() { move({window_life::opening}, window_life::failed); }
+void window_failed(const char* why) {
+    set_problem(why);
+    move({window_life::opening}, window_life::failed);
+}
 void window_lost() {
-    move({window_life::opening, window_life::open, window_life::closing}, window_life::lost);
+    if (move({window_life::opening}, window_life::lost))
+        set_problem("the display connection was lost");
+    move({window_life::open, window_life::closing}, window_life::lost);
 }
 bool window_closing() {
     std::lock_guard<std::mutex> lock(life->m);
@@ -71,6 +102,65 @@ void window_close_clicked() {
     if (end_on_close) end_on_close();
 }
 
+void window_key_pressed(window_key k) {
+    if (!finished.load(std::memory_order_acquire)) return;  // the search is still drawing
+    if (k == window_key::enter) {
+        if (write(enter_pipe[1], "\n", 1) < 0) {
+            // the pipe is full: an Enter is waiting already
+        }
+        return;
+    }
+    int count = picture_kept_count();
+    if (count == 0) return;
+    int now = replay.shown < 0 ? count - 1 : replay.shown;
+    replay.playing = false;
+    if (k == window_key::first) now = 0;
+    if (k == window_key::previous && now > 0) now--;
+    if (k == window_key::next && now < count - 1) now++;
+    if (k == window_key::last) now = count - 1;
+    if (k == window_key::play && now < count - 1) {
+        replay.playing = true;
+        replay.next_step =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(replay_step_ms);
+    }
+    replay.shown = now;
+}
+
+int window_frame(uint32_t* rgb, char* title, int title_size) {
+    int what = 0;
+    int count = picture_kept_count();
+    bool done = finished.load(std::memory_order_acquire);
+    if (done && replay.playing && std::chrono::steady_clock::now() >= replay.next_step) {
+        replay.shown++;
+        replay.next_step += std::chrono::milliseconds(replay_step_ms);
+        replay.playing = replay.shown < count - 1;
+    }
+    if (!done || replay.shown < 0) {
+        if (picture_take_changed()) {
+            for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
+            what |= frame_picture;
+        }
+    } else if (replay.shown != replay.drawn) {
+        picture_kept_rgb(replay.shown, rgb);
+        replay.drawn = replay.shown;
+        what |= frame_picture;
+    }
+    char wanted[sizeof replay.title];
+    const char* name = program_invocation_short_name;
+    if (!done)
+        std::snprintf(wanted, sizeof wanted, "%s", name);
+    else if (replay.shown < 0)
+        std::snprintf(wanted, sizeof wanted, "%s \u2014 done: Enter to close", name);
+    else
+        std::snprintf(wanted, sizeof wanted, "%s \u2014 %d of %d", name, replay.shown + 1, count);
+    if (std::strcmp(wanted, replay.title) != 0) {
+        std::snprintf(replay.title, sizeof replay.title, "%s", wanted);
+        std::snprintf(title, (size_t)title_size, "%s", wanted);
+        what |= frame_title;
+    }
+    return what;
+}
+
 void park_thread() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
@@ -79,15 +169,23 @@ void on_window_close(void (*end)()) { end_on_close = end; }
 
 void initgraph(int* driver, int* mode, const char* /*path*/) {
     last_result = graph_no_window;
-    const char* reason = nullptr;
-    if (*driver != DETECT || !window_can_open(&reason)) return;
+    const char* reason = "the driver asked for is not DETECT";
+    if (*driver != DETECT || !window_can_open(&reason)) {
+        set_problem(reason);
+        return;
+    }
     if (!move({window_life::idle}, window_life::opening)) return;  // one window per process
     std::thread(window_thread, program_invocation_short_name).detach();
     // A display that accepts the connection but never answers leaves the
     // window thread waiting inside the window system: it is abandoned there.
-    if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening)
-        move({window_life::opening}, window_life::abandoned);
+    if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening &&
+        move({window_life::opening}, window_life::abandoned))
+        std::snprintf(problem, sizeof problem, "the display did not answer within %d s",
+                      window_start_limit_ms / 1000);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
+    problem[0] = 0;
+    if (pipe2(enter_pipe, O_CLOEXEC) == 0) fcntl(enter_pipe[1], F_SETFL, O_NONBLOCK);
+    picture_start_keeping();
     std::atexit(stop_window);
     last_result = graph_ok;
     *driver = VGA;
@@ -95,6 +193,15 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
 }
 
 int graphresult() { return last_result; }
+
+const char* window_problem() { return problem[0] ? problem : nullptr; }
+
+int window_wait_for_enter() {
+    if (last_result != graph_ok) return -1;
+    picture_stop_keeping();
+    finished.store(true, std::memory_order_release);
+    return enter_pipe[0];
+}
 
 bool window_thread_stuck() {
     std::lock_guard<std::mutex> lock(life->m);

@@ -7,4 +7,4 @@ bool window_can_open(const char** reason) {
     return false;
 }
 
-void window_thread(const char*) { window_failed(); }
+void window_thread(const char*) { window_failed("built without a window system"); }

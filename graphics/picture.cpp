@@ -3,6 +3,8 @@
 #include "graphics/picture.h"
 
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 #include "graphics/graphics.h"
 
@@ -21,11 +23,18 @@ const unsigned palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 std::atomic<uint64_t> picture[picture_words];  // written by the program's thread only
 std::atomic<bool> changed{true};               // written since the window last looked
 
+// The kept pictures: every pixel written, as its index times 16 plus its
+// colour, and where each picture's pixels begin.
+bool keeping = false;
+std::vector<uint32_t> kept_pixels;
+std::vector<std::size_t> kept_starts;
+
 bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < graph_height; }
 
 }  // namespace
 
 void cleardevice() {
+    if (keeping) kept_starts.push_back(kept_pixels.size());
     for (auto& word : picture) word.store(0, std::memory_order_relaxed);
     changed.store(true, std::memory_order_release);
 }
@@ -33,6 +42,10 @@ void cleardevice() {
 void putpixel(int x, int y, int color) {
     if (!inside(x, y)) return;
     int i = y * graph_width + x;
+    if (keeping) {
+        if (kept_starts.empty()) kept_starts.push_back(0);  // drawn before any clear
+        kept_pixels.push_back((uint32_t)i << 4 | (uint32_t)(color & 15));
+    }
     auto& word = picture[i / pixels_per_word];
     int shift = 8 * (i % pixels_per_word);
     uint64_t w = word.load(std::memory_order_relaxed);
@@ -58,4 +71,26 @@ void picture_row_rgb(int y, uint32_t* out) {
         for (int b = 0; b < pixels_per_word; b++)
             out[w * pixels_per_word + b] = palette[(word >> (8 * b)) & 15];
     }
+}
+
+void picture_start_keeping() { keeping = true; }
+
+void picture_stop_keeping() {
+    keeping = false;
+    kept_pixels.shrink_to_fit();
+    kept_starts.shrink_to_fit();
+}
+
+int picture_kept_count() { return (int)kept_starts.size(); }
+
+void picture_kept_rgb(int k, uint32_t* out) {
+    for (int i = 0; i < graph_width * graph_height; i++) out[i] = palette[0];
+    std::size_t end = k + 1 < (int)kept_starts.size() ? kept_starts[k + 1] : kept_pixels.size();
+    for (std::size_t i = kept_starts[k]; i < end; i++)
+        out[kept_pixels[i] >> 4] = palette[kept_pixels[i] & 15];
+}
+
+long picture_kept_bytes() {
+    return (long)(kept_pixels.capacity() * sizeof(uint32_t) +
+                  kept_starts.capacity() * sizeof(std::size_t));
 }

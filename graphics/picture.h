@@ -18,3 +18,16 @@ bool picture_take_changed();
 
 // Row y of the picture as 0xRRGGBB values, graph_width of them.
 void picture_row_rgb(int y, uint32_t* out);
+
+// The pictures drawn, kept from the moment a window shows them so that it
+// can replay them: each cleardevice starts a new picture, kept as the pixels
+// written since. Written by the program's thread; read by the window thread
+// only once the program has stopped drawing.
+void picture_start_keeping();
+// No more pictures come: the store gives back what it does not use.
+void picture_stop_keeping();
+int picture_kept_count();
+// Kept picture k (0 the first) as rows of 0xRRGGBB, graph_width by graph_height.
+void picture_kept_rgb(int k, uint32_t* out);
+// The bytes that the kept pictures take.
+long picture_kept_bytes();

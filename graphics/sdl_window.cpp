@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,14 +89,42 @@ void close_screen(screen& sc) {
 }
 
 void present(screen& sc) {
-    if (picture_take_changed()) {
-        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, &sc.pixels[y * graph_width]);
+    char title[200];
+    int what = window_frame(sc.pixels, title, sizeof title);
+    if (what & frame_picture)
         SDL_UpdateTexture(sc.texture, nullptr, sc.pixels, graph_width * sizeof(uint32_t));
-    }
+    if (what & frame_title) SDL_SetWindowTitle(sc.window, title);
     SDL_SetRenderDrawColor(sc.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sc.renderer);
     SDL_RenderCopy(sc.renderer, sc.texture, nullptr, nullptr);
     SDL_RenderPresent(sc.renderer);
+}
+
+void key_pressed(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE:
+            window_key_pressed(window_key::enter);
+            break;
+        case SDLK_HOME:
+            window_key_pressed(window_key::first);
+            break;
+        case SDLK_LEFT:
+            window_key_pressed(window_key::previous);
+            break;
+        case SDLK_RIGHT:
+            window_key_pressed(window_key::next);
+            break;
+        case SDLK_END:
+            window_key_pressed(window_key::last);
+            break;
+        case SDLK_SPACE:
+            window_key_pressed(window_key::play);
+            break;
+        default:
+            break;
+    }
 }
 
 void pump_events_for(int ms) {
@@ -107,6 +136,7 @@ void pump_events_for(int ms) {
         if (e.type == SDL_QUIT ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             window_close_clicked();
+        if (e.type == SDL_KEYDOWN) key_pressed(e.key.keysym.sym);
     }
 }
 
@@ -137,8 +167,10 @@ void window_thread(const char* title) {
     own_display_errors();
     static screen sc;  // the window thread's own; large, and never destroyed under it
     if (!open_screen(sc, title)) {
+        char why[200];
+        std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
         close_screen(sc);
-        window_failed();
+        window_failed(why);
         return;
     }
     present(sc);

@@ -3,6 +3,8 @@
 // backend opens the window, shows the picture and reports what happens.
 #pragma once
 
+#include <cstdint>
+
 // The window thread's life. opening ends in open, failed, lost (the display
 // broke) or abandoned (the layer stopped waiting); an open window ends in
 // lost, or in closing (the process ends) and then closed.
@@ -20,8 +22,8 @@ void window_thread(const char* title);
 // The window is open and showing; false when the layer gave up waiting, and
 // then the thread must never touch the window system again.
 bool window_opened();
-// The window could not be opened.
-void window_failed();
+// The window could not be opened, for the reason given (a few words).
+void window_failed(const char* why);
 // The display connection broke: the thread must not call the window system
 // again, since every call would wait for a server that is gone.
 void window_lost();
@@ -31,5 +33,16 @@ bool window_closing();
 void window_closed();
 // The user closed the window.
 void window_close_clicked();
+
+// The keys the window answers once the run is over: Enter (also Escape and
+// the keypad's Enter) ends the wait; the others replay the pictures drawn.
+enum class window_key { enter, first, previous, next, last, play };
+void window_key_pressed(window_key k);
+
+// What the window shows this frame: fills rgb (graph_width by graph_height
+// 0xRRGGBB values) when the picture differs from the last frame's, and title
+// when the title does. Returns which, as frame_picture and frame_title bits.
+enum { frame_picture = 1, frame_title = 2 };
+int window_frame(uint32_t* rgb, char* title, int title_size);
 // Keeps the calling thread asleep for the rest of the process.
 [[noreturn]] void park_thread();

@@ -4,6 +4,7 @@
 // entry's return, or by the window's close button.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,20 +44,42 @@ std::atomic<bool> ending{false};
 // Claims the end of the process; false when the other way already has it.
 bool claim_ending() { return !ending.exchange(true); }
 
-// The window's close button ends the process at once. Every console line is
-// already written whole, so nothing is flushed: that could wait for a lock
-// that the program's thread holds in a blocked write.
+// The window's close button ends the process at once: with status 0 once the
+// result block is printed, else with status 1 and a word on standard error.
+// Every console line is already written whole, so nothing is flushed: that
+// could wait for a lock that the program's thread holds in a blocked write.
 void end_from_window() {
     if (!claim_ending()) return;  // the program is ending on its own
-    std::_Exit(output_status());
+    // A close that meets the result block's write gives it a moment to end;
+    // a write that stalls that long (a reader that stopped) did not happen.
+    for (int waited = 0; result_printing.load() && !result_printed.load() && waited < 200; waited++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int status = output_status();
+    if (!result_printed.load()) {
+        report("%s: window closed before the search finished\n", program_invocation_short_name);
+        status = 1;
+    }
+    std::_Exit(status);
 }
 
 }  // namespace
 
-void wait_for_line(std::FILE* in) {
-    char line[line_size];
-    if (!std::fgets(line, sizeof line, in)) {
-        // end of input ends the wait as a line does
+void wait_for_line(int in, int wake) {
+    // One byte at a time, so that nothing past the line is taken from the input.
+    int taken = 0;
+    char byte = 0;
+    while (taken < line_size - 1 && byte != '\n') {
+        pollfd fds[2] = {{in, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (poll(fds, wake >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (wake >= 0 && fds[1].revents) return;  // Enter in the window
+        if (!fds[0].revents) continue;
+        ssize_t n = read(in, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // end of input ends the wait as a line does
+        taken++;
     }
 }
 
@@ -68,10 +91,15 @@ int program_main(const program& prog) {
     initgraph(&driver, &mode, "");
     int code = graphresult();
     if (code != graph_ok) print("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
+    if (const char* problem = window_problem())
+        report("%s: %s: running without a window\n", program_invocation_short_name, problem);
 
     chauffeur(prog);
 
-    wait_for_line(stdin);
+    int enter_in_window = window_wait_for_enter();
+    if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO))
+        report("%s: done; press Enter to close\n", program_invocation_short_name);
+    wait_for_line(STDIN_FILENO, enter_in_window);
     restorecrtmode();
     if (!claim_ending())  // the window's close is ending the process this instant
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));

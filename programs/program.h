@@ -2,7 +2,7 @@
 // limits and its pause, run by the entry that all three programs share.
 #pragma once
 
-#include <cstdio>
+#include <atomic>
 
 #include "search/search.h"
 
@@ -17,9 +17,13 @@ struct program {
 // The run function: the search, the result block, the pause.
 void chauffeur(const program& prog);
 
-// Waits for one line on in: at most 999 characters, up to and including the
-// newline; end of input ends the wait too.
-void wait_for_line(std::FILE* in);
+// Set as the result block is about to be written, and once it is.
+extern std::atomic<bool> result_printing, result_printed;
+
+// Waits for one line on the file descriptor in: at most 999 characters, up to
+// and including the newline, and nothing past it; end of input ends the wait
+// too, and so does anything readable on wake (when it is not -1).
+void wait_for_line(int in, int wake);
 
 // The whole program: opens the window, runs the search, waits for Enter.
 int program_main(const program& prog);

@@ -19,8 +19,12 @@ void print_result(const search& run) {
 
 }  // namespace
 
+std::atomic<bool> result_printing{false}, result_printed{false};
+
 void chauffeur(const program& prog) {
     search run = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
+    result_printing.store(true);
     print_result(run);
+    result_printed.store(true);
     pause_for(prog.pause);
 }

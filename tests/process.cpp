@@ -190,7 +190,7 @@ bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms) {
         long number = -1;
         std::string first_argument;
         if (f >> number >> first_argument && number == nr &&
-            std::strtol(first_argument.c_str(), nullptr, 16) == fd)
+            (fd < 0 || std::strtol(first_argument.c_str(), nullptr, 16) == fd))
             return true;
         usleep(5000);
     } while (now_ms() < end);

@@ -35,7 +35,7 @@ child start(const std::string& path, const std::vector<std::string>& args, input
             const std::vector<std::string>& env = {}, const output& out = {});
 
 // Waits until the child's main thread is blocked in system call number nr on
-// file descriptor fd (SYS_read on 0: waiting for Enter); false after timeout_ms.
+// file descriptor fd (any, when fd is -1); false after timeout_ms.
 bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms);
 
 // Reads the child's output until it contains text; false after timeout_ms.

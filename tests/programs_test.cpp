@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,11 @@ TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     int status = finish(ch, run_timeout_ms);
     EXPECT_EQ(exit_code(status), 0);
     EXPECT_EQ(ch.output, transcript(program));
+    // Standard error says why there is no window; standard output stays as it was.
+    std::string why =
+        c.env.empty() ? "no display (DISPLAY is not set)" : "no window could be opened";
+    EXPECT_EQ(ch.errors.rfind(program + ": " + why, 0), 0u) << ch.errors;
+    EXPECT_EQ(std::count(ch.errors.begin(), ch.errors.end(), '\n'), 1) << ch.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Transcript,
@@ -122,7 +128,9 @@ TEST_P(Program, ReportsOutputThatCouldNotBeWritten) {
         send(ch, "\n");
         int status = finish(ch, run_timeout_ms);
         EXPECT_EQ(exit_code(status), 1) << to.to;
-        EXPECT_EQ(ch.errors, program + ": the console output was lost: it could not be written\n");
+        EXPECT_EQ(ch.errors,
+                  program + ": no display (DISPLAY is not set): running without a window\n" +
+                      program + ": the console output was lost: it could not be written\n");
     }
 }
 

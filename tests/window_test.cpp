@@ -67,8 +67,9 @@ std::string asan_options(const std::string& more) {
     return "ASAN_OPTIONS=" + std::string(now ? now : "") + ":" + more;
 }
 
+// The program waits for Enter in a poll of standard input and the window.
 bool waiting_for_enter(const child& ch) {
-    return wait_until_blocked(ch, SYS_read, 0, run_timeout_ms);
+    return wait_until_blocked(ch, SYS_poll, -1, run_timeout_ms);
 }
 
 // Each suite of window tests shares one private X server.
@@ -193,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, Wayland, testing::ValuesIn(programs),
 
 // Closing the window ends the program at once, with every line printed so
 // far whole, even while the program is blocked writing to a stalled standard
-// output.
+// output: with status 0 once the result block is printed, else with status 1
+// and a word on standard error.
 enum class phase { search, pause, wait };
 struct close_case {
     const char* program;
@@ -236,7 +238,10 @@ TEST_P(Closing, EndsTheProgramAtOnceWithWholeLines) {
     close_window(server.display, w);
     // Standard input stays open and unanswered: only the close can end it.
     int status = finish(ch, run_timeout_ms, c.when == phase::search);
-    EXPECT_EQ(exit_code(status), 0) << status;
+    bool early = c.when == phase::search;
+    EXPECT_EQ(exit_code(status), early ? 1 : 0) << status;
+    EXPECT_EQ(ch.errors,
+              early ? std::string(c.program) + ": window closed before the search finished\n" : "");
     expect_whole_lines_of(ch.output, whole);
     EXPECT_EQ(ch.output, c.when == phase::search ? whole.substr(0, first_two) : whole);
 }

@@ -32,7 +32,8 @@ Window window_titled(Display* d, Window parent, const std::string& title) {
     for (unsigned i = 0; i < n && !found; i++) {
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
-            if (title == name) found = children[i];
+            std::string n = name;  // the title, or the title with what the window adds to it
+            if (n == title || n.rfind(title + " ", 0) == 0) found = children[i];
             XFree(name);
         }
     }

@@ -28,7 +28,8 @@ struct compositor {
 compositor start_weston(const std::string& display);
 void stop_weston(compositor& w);
 
-// The top-level window titled title on the display, or 0 after timeout_ms.
+// The window titled title (alone, or followed by a space and more) on the
+// display, or 0 after timeout_ms.
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);
 
 // The window's 640 x 480 pixels as 0xRRGGBB, row by row; empty if it is gone.
