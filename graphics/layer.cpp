@@ -150,9 +150,9 @@ int window_frame(uint32_t* rgb, char* title, int title_size) {
     if (!done)
         std::snprintf(wanted, sizeof wanted, "%s", name);
     else if (replay.shown < 0)
-        std::snprintf(wanted, sizeof wanted, "%s \u2014 done: Enter to close", name);
+        std::snprintf(wanted, sizeof wanted, "%s - done: Enter to close", name);
     else
-        std::snprintf(wanted, sizeof wanted, "%s \u2014 %d of %d", name, replay.shown + 1, count);
+        std::snprintf(wanted, sizeof wanted, "%s - %d of %d", name, replay.shown + 1, count);
     if (std::strcmp(wanted, replay.title) != 0) {
         std::snprintf(replay.title, sizeof replay.title, "%s", wanted);
         std::snprintf(title, (size_t)title_size, "%s", wanted);

@@ -1,6 +1,7 @@
 // The programs in a real window on a private X server: the window shows
 // exactly the final trajectories, closing it ends the program at once with
 // whole lines only, and no fault of the display holds the program.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -42,10 +43,11 @@ std::string windowed_transcript(const std::string& program) {
 }
 
 // The final picture, as the layer's picture in memory holds it after the same
-// search run in this process.
-std::vector<uint32_t> expected_picture(const program& prog) {
+// search run in this process; with nmax, that of a search stopped after nmax
+// iterations, which is the picture drawn at the head of iteration nmax + 1.
+std::vector<uint32_t> expected_picture(const program& prog, int nmax = -1) {
     testing::internal::CaptureStdout();
-    solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
+    solve(prog.setup, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
     testing::internal::GetCapturedStdout();
     std::vector<uint32_t> pixels;
     for (int y = 0; y < graph_height; y++)
@@ -146,6 +148,98 @@ TEST_P(Window, StartsNoOtherProcess) {
         if (line.find("execve(") != std::string::npos) execs++;
     EXPECT_EQ(execs, 1) << "the program's own execve, and no other";
     std::remove(trace.c_str());
+}
+
+// The window's pixels, once they equal expected (within a few frames), or
+// the last ones seen.
+std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long w,
+                                        const std::vector<uint32_t>& expected) {
+    std::vector<uint32_t> seen;
+    for (int tries = 0; tries < 500 && seen != expected; tries++) {
+        seen = window_pixels(display, w);
+        if (seen != expected) usleep(10000);
+    }
+    return seen;
+}
+
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title) {
+    for (int tries = 0; tries < 3000; tries++) {
+        if (window_title(display, w) == title) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// After the result block the window replays what the search drew: Home, Right,
+// Right and End show the start point, the head of iteration 2 and the final
+// picture, pixel for pixel, and the title says which of how many.
+TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
+    const program_case& c = GetParam();
+    std::string name = c.name;
+    int count = c.prog == &chauffeur_program ? 12 : c.prog == &gridsweep_program ? 102 : 375;
+    std::vector<uint32_t> start = expected_picture(*c.prog, 0);
+    std::vector<uint32_t> second_head = expected_picture(*c.prog, 1);
+    std::vector<uint32_t> last = expected_picture(*c.prog);
+    ASSERT_NE(start, second_head);
+
+    child ch = start_program(c.name);
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    ASSERT_TRUE(waiting_for_enter(ch));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: Enter to close"));
+
+    press_key(server.display, w, XK_Home);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - 1 of " + std::to_string(count)));
+    EXPECT_TRUE(pixels_once_equal(server.display, w, start) == start) << "the start point";
+    press_key(server.display, w, XK_Right);
+    press_key(server.display, w, XK_Right);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
+    EXPECT_TRUE(pixels_once_equal(server.display, w, second_head) == second_head)
+        << "the head of iteration 2";
+    press_key(server.display, w, XK_End);
+    std::string of_all = std::to_string(count) + " of " + std::to_string(count);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
+    EXPECT_TRUE(pixels_once_equal(server.display, w, last) == last) << "the final picture";
+
+    // Space plays from the shown picture on and stops at the final one.
+    press_key(server.display, w, XK_Left);
+    press_key(server.display, w, XK_space);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
+    EXPECT_TRUE(pixels_once_equal(server.display, w, last) == last);
+
+    // Enter in the window ends the program, standard input still open.
+    press_key(server.display, w, XK_Return);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+}
+
+// Escape and the keypad's Enter end the wait as Enter does.
+TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
+    const program_case& c = GetParam();
+    for (unsigned long key : {XK_Escape, XK_KP_Enter}) {
+        child ch = start_program(c.name);
+        ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+        ASSERT_TRUE(waiting_for_enter(ch));
+        unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+        ASSERT_NE(w, 0u);
+        press_key(server.display, w, key);
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key;
+    }
+}
+
+// The pictures a whole search draws are kept compactly: the pixels written
+// since each clear, not whole frames.
+TEST(ReplayStore, KeepsAWholePlanesweepInAboutAMegabyte) {
+    picture_start_keeping();
+    int before = picture_kept_count();
+    expected_picture(planesweep_program);
+    picture_stop_keeping();
+    EXPECT_EQ(picture_kept_count() - before, 375);  // the start, 373 iteration heads, the final
+    EXPECT_LT(picture_kept_bytes(), 1100000) << picture_kept_bytes() << " bytes";
+    std::vector<uint32_t> kept(graph_width * graph_height);
+    picture_kept_rgb(picture_kept_count() - 1, kept.data());
+    EXPECT_EQ(kept, expected_picture(planesweep_program)) << "the last kept picture is the final";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),

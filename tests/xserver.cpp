@@ -1,8 +1,10 @@
 // Xvfb and Xlib for the window tests.
 #include "tests/xserver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -165,6 +167,36 @@ std::vector<uint32_t> window_pixels(const std::string& display, unsigned long wi
     }
     XCloseDisplay(d);
     return pixels;
+}
+
+std::string window_title(const std::string& display, unsigned long window) {
+    std::string title;
+    Display* d = open_display(display);
+    if (!d) return title;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign((const char*)data, items);
+        XFree(data);
+    }
+    XCloseDisplay(d);
+    return title;
+}
+
+void press_key(const std::string& display, unsigned long window, unsigned long keysym) {
+    Display* d = open_display(display);
+    if (!d) return;
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    KeyCode code = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
 }
 
 void close_window(const std::string& display, unsigned long window) {

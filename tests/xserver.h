@@ -35,5 +35,12 @@ unsigned long find_window(const std::string& display, const std::string& title, 
 // The window's 640 x 480 pixels as 0xRRGGBB, row by row; empty if it is gone.
 std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window);
 
+// The window's title as the window manager sees it (UTF-8).
+std::string window_title(const std::string& display, unsigned long window);
+
+// Presses and releases a key (an X keysym, such as XK_Home) in the window,
+// as a user does, with the window focused first.
+void press_key(const std::string& display, unsigned long window, unsigned long keysym);
+
 // Asks the window to close, as its close button does.
 void close_window(const std::string& display, unsigned long window);
