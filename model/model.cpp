@@ -50,9 +50,12 @@ struct course {
     }
 };
 
-template <pacing pace>
-void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
-               float px2, float py2) {
+// One integration. With bounded, it stops as soon as the pursuer's cost can
+// no longer end below bound and returns the number of steps it left out (0
+// when that was at the last step); a whole integration returns -1.
+template <pacing pace, bool bounded>
+int integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
+              float px2, float py2, float bound = 0) {
     float x1 = pursuer_x0, y1 = pursuer_y0, x2 = evader_x0, y2 = evader_y0;
     rotation(rho, &x1, &y1);
     rotation(rho, &x2, &y2);
@@ -92,9 +95,22 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py
         c1 = (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step);
         c2 = (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step);
         t = (float)(t + (ext)time_step);
+        // The pursuer's accumulator never falls: it starts at +0, and every
+        // term added is a sum of squares times 0.01, so +0, positive, +inf or
+        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
+        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
+        // or c1 or bound NaN), the final cost fails it too, and the candidate
+        // is lost whatever the remaining steps do.
+        if (bounded && !(c1 < bound)) {
+            *sl1 = c1;
+            int left = 0;
+            for (; tmax > t; left++) t = (float)(t + (ext)time_step);
+            return left;
+        }
     }
     *sl1 = c1;
     *sl2 = c2;
+    return -1;
 }
 
 }  // namespace
@@ -108,14 +124,21 @@ float evader_course(float px2, float py2) {
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2, float /*pa2*/, pacing pace) {
     if (pace == pacing::every_step)
-        integrate<pacing::every_step>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+        integrate<pacing::every_step, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
     else
-        integrate<pacing::none>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+        integrate<pacing::none, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
 }
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2) {
-    integrate<pacing::none>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+    integrate<pacing::none, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+}
+
+bool traj_below(float bound, float* sl1, float* sl2, int* left_out, float tmax, float px1,
+                float py1, float pa1, float px2, float py2) {
+    int left = integrate<pacing::none, true>(sl1, sl2, 0, tmax, px1, py1, pa1, px2, py2, bound);
+    *left_out = left < 0 ? 0 : left;
+    return left < 0;
 }
 
 void rotation(float angle, float* x, float* y) {

@@ -20,6 +20,15 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2);
 
+// traj, silent and unpaced, for a judge that only needs to know whether the
+// pursuer's cost ends strictly below bound: it stops as soon as it cannot
+// (the pursuer's cost never falls during an integration). Returns true, with
+// both costs as traj gives them, when it ran the whole horizon; false when it
+// stopped, with *sl1 the pursuer's cost so far (a lower bound of the final
+// one, or NaN), *sl2 not written and the steps it left out in *left_out.
+bool traj_below(float bound, float* sl1, float* sl2, int* left_out, float tmax, float px1,
+                float py1, float pa1, float px2, float py2);
+
 // The evader's course: the direction of its position costate (px2, py2).
 float evader_course(float px2, float py2);
 

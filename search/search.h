@@ -4,6 +4,10 @@
 // that changed the costs and halves after one that did not.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
 #include "model/model.h"
 
 // Indices into the costate set, always in this order. A set without pa2
@@ -21,7 +25,27 @@ struct search_setup {
     bool has_pa2;  // the evader's heading costate is part of the set
     pacing pace;   // pacing inside every evaluation
     int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
+    // Silent unpaced evaluations are reused within a search and pursuer
+    // candidates stopped as soon as they cannot win; neither changes a result.
+    bool reuse = true;
 };
+
+// What the silent evaluations of one search found, keyed on the exact bits of
+// the five costates that traj depends on (pa2 has no influence, and tmax is
+// the search's own): both costs, or, for a pursuer candidate stopped early, a
+// lower bound of the pursuer's cost.
+struct evaluation_key {
+    uint32_t bits[5];
+    bool operator==(const evaluation_key& o) const;
+};
+struct evaluation_key_hash {
+    std::size_t operator()(const evaluation_key& k) const;
+};
+struct known_costs {
+    bool whole;  // c1 and c2 are the costs; else c1 is a lower bound of the pursuer's
+    float c1, c2;
+};
+using evaluation_memo = std::unordered_map<evaluation_key, known_costs, evaluation_key_hash>;
 
 struct search {
     const search_setup* setup;
@@ -30,7 +54,10 @@ struct search {
     float sl1, sl2;         // their costs, always from one evaluation of p
     float dp;               // trial step
     int s;                  // iteration counter
-    long evaluations;       // calls of traj so far
+    long evaluations;       // evaluations judged or drawn so far (calls of traj by the rules)
+    long integrations = 0;  // of those, the ones integrated (the others were known)
+    long steps_saved = 0;   // integration steps left out by stopping candidates early
+    evaluation_memo memo = {};
 };
 
 // What a move set sees of the search: the current costates and step, and the

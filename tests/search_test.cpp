@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "programs/settings.h"
@@ -133,6 +134,80 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
             for (int i = px1; i <= pa1; i++) EXPECT_EQ(std::memcmp(&s.p[i], &start[i], 4), 0);
         }
     }
+}
+
+// Reusing evaluations and stopping pursuer candidates early change nothing:
+// the same lines, the same drawn pixels in the same order, the same counts of
+// judged evaluations; only fewer integrations.
+TEST(Search, ReuseAndEarlyStopsChangeNothing) {
+    for (const program* prog : {&gridsweep_program, &planesweep_program}) {
+        std::string out[2];
+        drawing_record drawn[2];
+        search runs[2] = {search{}, search{}};
+        for (int reuse = 0; reuse < 2; reuse++) {
+            search_setup setup = prog->setup;
+            setup.reuse = reuse;
+            start_recording();
+            testing::internal::CaptureStdout();
+            runs[reuse] = solve(setup, prog->tmax, prog->dpmin, prog->nmax);
+            out[reuse] = testing::internal::GetCapturedStdout();
+            drawn[reuse] = recorded;
+        }
+        EXPECT_EQ(out[1], out[0]);
+        EXPECT_EQ(drawn[1].clears, drawn[0].clears);
+        ASSERT_EQ(drawn[1].pixels.size(), drawn[0].pixels.size());
+        EXPECT_EQ(std::memcmp(drawn[1].pixels.data(), drawn[0].pixels.data(),
+                              drawn[0].pixels.size() * sizeof(drawn_pixel)),
+                  0);
+        EXPECT_EQ(runs[1].evaluations, runs[0].evaluations);
+        EXPECT_EQ(runs[0].integrations, runs[0].evaluations);
+        EXPECT_LT(runs[1].integrations, runs[0].integrations);
+        EXPECT_GT(runs[1].steps_saved, 0);
+    }
+}
+
+// traj_below against the whole integration, over random and extreme
+// costates and bounds (NaN, infinities, signed zeros, subnormals, 1e7): when
+// the whole cost is below the bound it runs in full and gives the same bits;
+// when it stops, the whole cost is not below the bound, and the partial cost
+// it gives is a lower bound of it.
+TEST(Traj, StoppingEarlyNeverLosesAWinner) {
+    const float nan_ = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float extremes[] = {0.0f, -0.0f, nan_, inf,   -inf, 1e-45f, -1e-40f,
+                              1e7f, -1e7f, 1.0f, -2.5f, 0.5f, 3e38f};
+    std::mt19937 random(12);
+    auto pick = [&](int i) {
+        if (random() % 3 == 0) return extremes[random() % (sizeof extremes / sizeof *extremes)];
+        return std::uniform_real_distribution<float>(-8, 8)(random) * (i == 3 ? 100.0f : 1.0f);
+    };
+    int stopped = 0, whole = 0;
+    for (int i = 0; i < 3000; i++) {
+        float p[5];
+        for (int j = 0; j < 5; j++) p[j] = pick(j);
+        float full1, full2;
+        traj(&full1, &full2, 0, 3, p[0], p[1], p[2], p[3], p[4]);
+        float bound = random() % 4 == 0
+                          ? pick(0)
+                          : full1 * std::uniform_real_distribution<float>(0.5f, 1.5f)(random);
+        float c1 = -1, c2 = -1;
+        int left_out = -1;
+        bool ran = traj_below(bound, &c1, &c2, &left_out, 3, p[0], p[1], p[2], p[3], p[4]);
+        if (full1 < bound) {
+            ASSERT_TRUE(ran) << i;
+            EXPECT_EQ(std::memcmp(&c1, &full1, 4), 0) << i;
+            EXPECT_EQ(std::memcmp(&c2, &full2, 4), 0) << i;
+            whole++;
+        } else if (!ran) {
+            EXPECT_TRUE(std::isnan(full1) || !(full1 < c1))
+                << i << ": " << c1 << " above " << full1;
+            EXPECT_GE(left_out, 0);
+            EXPECT_LE(left_out, 301);
+            stopped++;
+        }
+    }
+    EXPECT_GT(stopped, 100);
+    EXPECT_GT(whole, 100);
 }
 
 }  // namespace
