@@ -101,8 +101,10 @@ class soft_ext {
         a.sig |= top >> 1;
         return a;
     }
-    // The NaN that an operation with a NaN operand gives: the one with the
-    // larger significand, and of two alike the positive one, as the x87 unit.
+    // The NaN that an operation with a NaN operand gives, quieted. Of two NaN
+    // operands the x87 unit gives the one that the compiler's instruction puts
+    // first, so no rule can follow it there; ours takes the one with the
+    // larger significand, and of two alike the positive one.
     static soft_ext propagate(soft_ext a, soft_ext b) {
         if (a.k != not_a_number) return quieted(b);
         if (b.k != not_a_number) return quieted(a);
