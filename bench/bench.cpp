@@ -113,16 +113,20 @@ void whole_search(benchmark::State& state, const program& prog, int show) {
     std::fflush(stdout);
     int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    long evaluations = 0;
+    long evaluations = 0, integrations = 0, steps_saved = 0;
     for (auto _ : state) {
         search s = solve(g, prog.tmax, prog.dpmin, prog.nmax);
         evaluations = s.evaluations;
+        integrations = s.integrations;
+        steps_saved = s.steps_saved;
         std::fflush(stdout);
     }
     dup2(console, STDOUT_FILENO);
     close(console);
     close(null);
-    state.counters["evaluations"] = (double)evaluations;
+    state.counters["evaluations"] = (double)evaluations;    // judged or drawn
+    state.counters["integrations"] = (double)integrations;  // of them, integrated
+    state.counters["steps_saved"] = (double)steps_saved;    // left out by early stops
 }
 
 void search_unseen(benchmark::State& state, const program& prog) { whole_search(state, prog, 0); }
