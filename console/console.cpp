@@ -3,10 +3,6 @@
 // six decimals, exact halves away from zero.
 #include "console/console.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -14,6 +10,7 @@
 #include <cstring>
 
 #include "console/fixed.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -92,29 +89,13 @@ void vwrite(int fd, const char* format, va_list args) {
     char line[line_capacity];
     size_t n = vformat(line, sizeof line, format, args);
     bool ok = write_all(fd, line, n);
-    if (fd == STDOUT_FILENO) {
+    if (fd == 1) {
         if (!ok) lost.store(true);
         written.fetch_add((long)n);
     }
 }
 
 }  // namespace
-
-bool write_all(int fd, const char* text, size_t n) {
-    while (n > 0) {
-        ssize_t done = write(fd, text, n);
-        if (done > 0) {
-            text += done;
-            n -= (size_t)done;
-        } else if (done < 0 && errno == EAGAIN) {
-            pollfd p = {fd, POLLOUT, 0};  // a non-blocking stream: wait until it drains
-            poll(&p, 1, -1);
-        } else if (!(done < 0 && errno == EINTR)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 size_t format_line(char* buf, size_t size, const char* format, ...) {
     va_list args;
@@ -127,14 +108,14 @@ size_t format_line(char* buf, size_t size, const char* format, ...) {
 void print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vwrite(STDOUT_FILENO, format, args);
+    vwrite(1, format, args);
     va_end(args);
 }
 
 void report(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vwrite(STDERR_FILENO, format, args);
+    vwrite(2, format, args);
     va_end(args);
 }
 

@@ -23,9 +23,5 @@ void console_mark_lost();
 // Bytes written to standard output so far.
 long console_bytes_written();
 
-// Writes n bytes of text to file descriptor fd, retrying interrupted and
-// partial writes; returns false when they could not all be written.
-bool write_all(int fd, const char* text, size_t n);
-
 // Formats into buf (size bytes, always terminated) and returns the length.
 size_t format_line(char* buf, size_t size, const char* format, ...);

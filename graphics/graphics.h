@@ -36,10 +36,9 @@ bool window_thread_stuck();
 const char* window_problem();
 
 // The run is over and the program waits for Enter: the window says so in its
-// title and lets the user replay the pictures drawn. Returns a file
-// descriptor that becomes readable when Enter is pressed in the window, or -1
-// when there is no window.
-int window_wait_for_enter();
+// title and lets the user replay the pictures drawn. Enter in the window
+// calls enter, on the window's thread.
+void window_wait_for_enter(void (*enter)());
 
 // What the window's close button does: end is called on the window's thread
 // and must end the process without waiting for anything the program's thread

@@ -3,9 +3,6 @@
 // closed within window_stop_limit_ms. The state shared with the window thread
 // is allocated once and never freed, so no exit handler can destroy it while
 // that thread may still use it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +15,7 @@
 #include "graphics/graphics.h"
 #include "graphics/picture.h"
 #include "graphics/window.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ char problem[200];  // why there is no window, for the user
 
 // The end of the run: the program has stopped drawing and waits for Enter.
 std::atomic<bool> finished{false};
-int enter_pipe[2] = {-1, -1};  // written by the window at Enter, read by the program
+void (*on_enter)() = nullptr;  // what Enter in the window does, once the run is over
 
 // The replay, on the window thread only: which kept picture is shown (-1, the
 // live picture), and whether Space is playing them.
@@ -105,9 +103,7 @@ void window_close_clicked() {
 void window_key_pressed(window_key k) {
     if (!finished.load(std::memory_order_acquire)) return;  // the search is still drawing
     if (k == window_key::enter) {
-        if (write(enter_pipe[1], "\n", 1) < 0) {
-            // the pipe is full: an Enter is waiting already
-        }
+        if (on_enter) on_enter();
         return;
     }
     int count = picture_kept_count();
@@ -146,7 +142,7 @@ int window_frame(uint32_t* rgb, char* title, int title_size) {
         what |= frame_picture;
     }
     char wanted[sizeof replay.title];
-    const char* name = program_invocation_short_name;
+    const char* name = program_name();
     if (!done)
         std::snprintf(wanted, sizeof wanted, "%s", name);
     else if (replay.shown < 0)
@@ -175,7 +171,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
         return;
     }
     if (!move({window_life::idle}, window_life::opening)) return;  // one window per process
-    std::thread(window_thread, program_invocation_short_name).detach();
+    std::thread(window_thread, program_name()).detach();
     // A display that accepts the connection but never answers leaves the
     // window thread waiting inside the window system: it is abandoned there.
     if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening &&
@@ -184,7 +180,6 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
                       window_start_limit_ms / 1000);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
     problem[0] = 0;
-    if (pipe2(enter_pipe, O_CLOEXEC) == 0) fcntl(enter_pipe[1], F_SETFL, O_NONBLOCK);
     picture_start_keeping();
     std::atexit(stop_window);
     last_result = graph_ok;
@@ -196,11 +191,11 @@ int graphresult() { return last_result; }
 
 const char* window_problem() { return problem[0] ? problem : nullptr; }
 
-int window_wait_for_enter() {
-    if (last_result != graph_ok) return -1;
+void window_wait_for_enter(void (*enter)()) {
+    if (last_result != graph_ok) return;
+    on_enter = enter;
     picture_stop_keeping();
     finished.store(true, std::memory_order_release);
-    return enter_pipe[0];
 }
 
 bool window_thread_stuck() {

@@ -2,40 +2,34 @@
 // error, run the run function, wait for a line on standard input, leave
 // graphics mode. The process ends one way at a time: by this
 // entry's return, or by the window's close button.
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "console/console.h"
 #include "graphics/graphics.h"
+#include "platform/platform.h"
 #include "programs/program.h"
 
 namespace {
 
 const int line_size = 1000;  // the final line is read up to 999 characters
 
-// A standard stream the program was started without gets /dev/null, so that no
-// file the program opens later (the display connection) takes its number.
+// A standard stream the program was started without gets the null device, so
+// that no file the program opens later (the display connection) takes its
+// number. Without standard output, the transcript is lost.
 void hold_standard_streams() {
     for (int fd = 0; fd <= 2; fd++)
-        if (fcntl(fd, F_GETFD) == -1) {
-            if (fd == STDOUT_FILENO) console_mark_lost();
-            open("/dev/null", O_RDWR);
-        }
+        if (!hold_stream(fd) && fd == 1) console_mark_lost();
 }
 
 // A transcript that could not be written is a failure: say so and fail.
 int output_status() {
     if (!console_lost()) return 0;
-    report("%s: the console output was lost: it could not be written\n",
-           program_invocation_short_name);
+    report("%s: the console output was lost: it could not be written\n", program_name());
     return 1;
 }
 
@@ -56,31 +50,49 @@ void end_from_window() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int status = output_status();
     if (!result_printed.load()) {
-        report("%s: window closed before the search finished\n", program_invocation_short_name);
+        report("%s: window closed before the search finished\n", program_name());
         status = 1;
     }
     std::_Exit(status);
 }
 
+// The wait for Enter: a line on standard input, read on a thread of its own,
+// or Enter in the window, whichever comes first. The state lives as long as
+// the process, since the reading thread may still be waiting at its end.
+struct enter_wait {
+    std::mutex m;
+    std::condition_variable pressed;
+    bool done = false;
+};
+enter_wait* enter = new enter_wait;
+
+void enter_pressed() {
+    std::lock_guard<std::mutex> lock(enter->m);
+    enter->done = true;
+    enter->pressed.notify_all();
+}
+
+void wait_for_enter() {
+    window_wait_for_enter(enter_pressed);
+    if (graphresult() != graph_ok) {
+        wait_for_line(0);
+        return;
+    }
+    std::thread([] {
+        wait_for_line(0);
+        enter_pressed();
+    }).detach();
+    std::unique_lock<std::mutex> lock(enter->m);
+    enter->pressed.wait(lock, [] { return enter->done; });
+}
+
 }  // namespace
 
-void wait_for_line(int in, int wake) {
+void wait_for_line(int in) {
     // One byte at a time, so that nothing past the line is taken from the input.
-    int taken = 0;
     char byte = 0;
-    while (taken < line_size - 1 && byte != '\n') {
-        pollfd fds[2] = {{in, POLLIN, 0}, {wake, POLLIN, 0}};
-        if (poll(fds, wake >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (wake >= 0 && fds[1].revents) return;  // Enter in the window
-        if (!fds[0].revents) continue;
-        ssize_t n = read(in, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // end of input ends the wait as a line does
-        taken++;
-    }
+    for (int taken = 0; taken < line_size - 1 && byte != '\n'; taken++)
+        if (read_byte(in, &byte) <= 0) return;  // end of input ends the wait as a line does
 }
 
 int program_main(const program& prog) {
@@ -92,14 +104,13 @@ int program_main(const program& prog) {
     int code = graphresult();
     if (code != graph_ok) print("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
     if (const char* problem = window_problem())
-        report("%s: %s: running without a window\n", program_invocation_short_name, problem);
+        report("%s: %s: running without a window\n", program_name(), problem);
 
     chauffeur(prog);
 
-    int enter_in_window = window_wait_for_enter();
-    if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO))
-        report("%s: done; press Enter to close\n", program_invocation_short_name);
-    wait_for_line(STDIN_FILENO, enter_in_window);
+    if (is_terminal(0) && is_terminal(2))
+        report("%s: done; press Enter to close\n", program_name());
+    wait_for_enter();
     restorecrtmode();
     if (!claim_ending())  // the window's close is ending the process this instant
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));

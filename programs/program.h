@@ -22,8 +22,8 @@ extern std::atomic<bool> result_printing, result_printed;
 
 // Waits for one line on the file descriptor in: at most 999 characters, up to
 // and including the newline, and nothing past it; end of input ends the wait
-// too, and so does anything readable on wake (when it is not -1).
-void wait_for_line(int in, int wake);
+// too.
+void wait_for_line(int in);
 
 // The whole program: opens the window, runs the search, waits for Enter.
 int program_main(const program& prog);

@@ -69,9 +69,10 @@ std::string asan_options(const std::string& more) {
     return "ASAN_OPTIONS=" + std::string(now ? now : "") + ":" + more;
 }
 
-// The program waits for Enter in a poll of standard input and the window.
+// With its whole transcript out, the program waits for Enter: its main thread
+// sleeps until a thread reading standard input, or the window, wakes it.
 bool waiting_for_enter(const child& ch) {
-    return wait_until_blocked(ch, SYS_poll, -1, run_timeout_ms);
+    return wait_until_blocked(ch, SYS_futex, -1, run_timeout_ms);
 }
 
 // Each suite of window tests shares one private X server.

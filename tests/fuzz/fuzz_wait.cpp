@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pipe(p) != 0) std::abort();
     if (write(p[1], data, size) != (ssize_t)size) std::abort();
     close(p[1]);
-    wait_for_line(p[0], -1);
+    wait_for_line(p[0]);
     static uint8_t rest[65536];
     size_t left = 0;
     for (ssize_t n; (n = read(p[0], rest + left, sizeof rest - left)) > 0;) left += (size_t)n;

@@ -1,0 +1,24 @@
+// What the programs need from the operating system, in one small form for
+// POSIX systems and for Windows: the program's name, whole writes, the
+// standard streams, one byte of input.
+#pragma once
+
+#include <cstddef>
+
+// The program's name as the user typed it: no folder, no ".exe".
+const char* program_name();
+
+// Writes n bytes of text to file descriptor fd, retrying interrupted and
+// partial writes; returns false when they could not all be written.
+bool write_all(int fd, const char* text, std::size_t n);
+
+// Reads one byte from file descriptor fd: 1, or 0 at the end of input, or -1
+// on an error.
+int read_byte(int fd, char* byte);
+
+// Whether file descriptor fd is open; if not, it is opened on the null
+// device, so that no file the program opens later takes its number.
+bool hold_stream(int fd);
+
+// Whether file descriptor fd is a terminal (a console).
+bool is_terminal(int fd);
