@@ -15,8 +15,9 @@ const char* program_name() {
         const char* base = path;
         for (DWORD i = 0; i < n; i++)
             if (path[i] == '\\' || path[i] == '/') base = path + i + 1;
-        strncpy(name, base, sizeof name - 1);
-        size_t len = strlen(name);
+        size_t len = strlen(base) < sizeof name - 1 ? strlen(base) : sizeof name - 1;
+        memcpy(name, base, len);
+        name[len] = 0;
         if (len > 4 && _stricmp(name + len - 4, ".exe") == 0) name[len - 4] = 0;
     }
     return name;

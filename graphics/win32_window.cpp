@@ -1,0 +1,148 @@
+// The window backend on Windows, on the Win32 API itself: a window of its own
+// class with a message loop on the window thread. A 16 ms timer asks the
+// layer for the frame (picture and title) and repaints; WM_PAINT stretches the
+// 640 x 480 picture over the client area with sharp pixels, keeping its
+// proportions, the rest black.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "graphics/picture.h"
+#include "graphics/window.h"
+
+namespace {
+
+const UINT frame_ms = 16;  // the timer: about 60 frames a second
+const char window_class[] = "pursuit picture";
+
+uint32_t pixels[graph_width * graph_height];  // the frame shown, 0xRRGGBB: the window thread's
+
+// The picture as a top-down 32-bit bitmap, as the frame holds it.
+BITMAPINFO picture_format() {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = graph_width;
+    bi.bmiHeader.biHeight = -graph_height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+void paint(HWND w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    RECT client;
+    GetClientRect(w, &client);
+    int cw = client.right, ch = client.bottom;
+    int sw = cw, sh = cw * graph_height / graph_width;  // the largest picture that fits
+    if (sh > ch) {
+        sh = ch;
+        sw = ch * graph_width / graph_height;
+    }
+    int x0 = (cw - sw) / 2, y0 = (ch - sh) / 2;
+    HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    RECT bars[4] = {
+        {0, 0, cw, y0}, {0, y0 + sh, cw, ch}, {0, y0, x0, y0 + sh}, {x0 + sw, y0, cw, y0 + sh}};
+    for (const RECT& bar : bars) FillRect(dc, &bar, black);
+    SetStretchBltMode(dc, COLORONCOLOR);  // nearest neighbour
+    BITMAPINFO bi = picture_format();
+    StretchDIBits(dc, x0, y0, sw, sh, 0, 0, graph_width, graph_height, pixels, &bi, DIB_RGB_COLORS,
+                  SRCCOPY);
+    EndPaint(w, &ps);
+}
+
+void key_pressed(WPARAM key) {
+    switch (key) {
+        case VK_RETURN:  // the keypad's Enter too
+        case VK_ESCAPE:
+            window_key_pressed(window_key::enter);
+            break;
+        case VK_HOME:
+            window_key_pressed(window_key::first);
+            break;
+        case VK_LEFT:
+            window_key_pressed(window_key::previous);
+            break;
+        case VK_RIGHT:
+            window_key_pressed(window_key::next);
+            break;
+        case VK_END:
+            window_key_pressed(window_key::last);
+            break;
+        case VK_SPACE:
+            window_key_pressed(window_key::play);
+            break;
+        default:
+            break;
+    }
+}
+
+void next_frame(HWND w) {
+    char title[200];
+    int what = window_frame(pixels, title, sizeof title);
+    if (what & frame_picture) InvalidateRect(w, nullptr, FALSE);
+    if (what & frame_title) SetWindowTextA(w, title);
+}
+
+LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+        case WM_TIMER:
+            if (window_closing())
+                DestroyWindow(w);
+            else
+                next_frame(w);
+            return 0;
+        case WM_PAINT:
+            paint(w);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT covers the whole client area
+        case WM_CLOSE:
+            window_close_clicked();
+            return 0;
+        case WM_KEYDOWN:
+            key_pressed(wp);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(w, message, wp, lp);
+    }
+}
+
+}  // namespace
+
+bool window_can_open(const char**) { return true; }
+
+void window_thread(const char* title) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = on_message;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = window_class;
+    RegisterClassA(&wc);
+    RECT frame = {0, 0, graph_width, graph_height};  // the client area; the frame around it
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND w = CreateWindowA(window_class, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                           instance, nullptr);
+    if (!w) {
+        window_failed("no window could be created");
+        return;
+    }
+    char ignored[200];
+    window_frame(pixels, ignored, sizeof ignored);  // the first, black picture
+    ShowWindow(w, SW_SHOWNORMAL);
+    UpdateWindow(w);
+    SetTimer(w, 1, frame_ms, nullptr);
+    if (!window_opened()) park_thread();  // the layer gave up waiting
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    window_closed();
+}
