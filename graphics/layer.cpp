@@ -19,7 +19,6 @@
 
 namespace {
 
-const int window_start_limit_ms = 5000;  // a display that has not answered by then is none
 const int window_stop_limit_ms = 1000;
 const int replay_step_ms = 100;  // Space plays about ten pictures a second
 

@@ -2,6 +2,8 @@
 // window, and the programs draw into the picture in memory only.
 #include "graphics/window.h"
 
+const int window_start_limit_ms = 0;
+
 bool window_can_open(const char** reason) {
     *reason = "built without a window system";
     return false;

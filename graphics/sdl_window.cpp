@@ -153,6 +153,9 @@ void go_without_missing_session_bus() {
 
 }  // namespace
 
+// A display that has not answered by then (a stopped or stalled server) is none.
+const int window_start_limit_ms = 5000;
+
 bool window_can_open(const char** reason) {
     if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
         std::getenv("WAYLAND_DISPLAY")) {

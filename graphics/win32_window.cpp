@@ -114,6 +114,10 @@ LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+// The desktop always answers; only a slow first start (a loaded machine, or
+// wine starting its desktop) takes long.
+const int window_start_limit_ms = 30000;
+
 bool window_can_open(const char**) { return true; }
 
 void window_thread(const char* title) {

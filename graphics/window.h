@@ -11,6 +11,8 @@
 enum class window_life { idle, opening, open, failed, lost, abandoned, closing, closed };
 
 // What a backend provides.
+// How long initgraph waits for the window at most before it counts as none.
+extern const int window_start_limit_ms;
 // On the program's thread, before the window thread starts: whether a window
 // can be opened here at all, with the reason when not, and any preparation.
 bool window_can_open(const char** reason);

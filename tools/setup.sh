@@ -45,4 +45,5 @@ progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace
-    valgrind clang libclang-rt-14-dev libmpfr-dev g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user)
+    valgrind clang libclang-rt-14-dev libmpfr-dev g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+    g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev x11-utils)

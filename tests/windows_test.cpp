@@ -1,0 +1,168 @@
+// The Windows programs under wine, as a Windows user runs them: without a
+// display the whole transcripts; on a private X server a real Win32 window,
+// titled with the program's name, 640 x 480, showing exactly the final
+// trajectories, closed by Enter on standard input or by its close button.
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/picture.h"
+#include "programs/settings.h"
+#include "tests/process.h"
+#include "tests/xserver.h"
+
+namespace {
+
+const int run_timeout_ms = 180000;
+const int window_timeout_ms = 60000;  // wine takes its time to start
+const std::string no_window_line = "Erreur initgraph -2 0xFFFFFFFE\n";
+
+struct program_case {
+    const char* name;
+    const program* prog;
+};
+const program_case programs[] = {{"chauffeur", &chauffeur_program},
+                                 {"gridsweep", &gridsweep_program},
+                                 {"planesweep", &planesweep_program}};
+void PrintTo(const program_case& c, std::ostream* os) { *os << c.name; }
+
+// The C library's text mode ends Windows console lines with \r\n.
+std::string windows_lines(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
+}
+std::string without_cr(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The wine prefix that the tests share, made by the fixture before them. The
+// tests run one at a time: wine's desktop process, shared by all programs of
+// a prefix, keeps the display of the first, so each test stops it at its end.
+void stop_wine() {
+    std::string stop =
+        "WINEPREFIX='" WINE_PREFIX "' wineserver -k 2>/dev/null; WINEPREFIX='" WINE_PREFIX
+        "' wineserver -w 2>/dev/null";
+    if (std::system(stop.c_str()) != 0) {
+        // no wineserver was running
+    }
+}
+
+// What the program said on standard error, without wine's own lines.
+std::string program_errors(const std::string& errors) {
+    std::string out, line;
+    for (char ch : without_cr(errors)) {
+        line += ch;
+        if (ch != '\n') continue;
+        if (line.rfind("wine: ", 0) != 0) out += line;
+        line.clear();
+    }
+    return out + line;
+}
+
+child start_windows_program(const std::string& name, const std::vector<std::string>& env) {
+    std::vector<std::string> all = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+                                    "WINEDLLOVERRIDES=mscoree,mshtml="};
+    all.insert(all.end(), env.begin(), env.end());
+    return start("/usr/bin/wine", {std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe"},
+                 input::pipe, all);
+}
+
+std::vector<uint32_t> expected_picture(const program& prog) {
+    testing::internal::CaptureStdout();
+    solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
+    testing::internal::GetCapturedStdout();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < graph_height; y++)
+        for (int x = 0; x < graph_width; x++) pixels.push_back(palette_rgb(getpixel(x, y)));
+    return pixels;
+}
+
+class WindowsProgram : public testing::TestWithParam<program_case> {
+   protected:
+    static void SetUpTestSuite() { server = start_xserver(); }
+    static void TearDownTestSuite() {
+        stop_wine();
+        stop_xserver(server);
+    }
+    static xserver server;
+};
+xserver WindowsProgram::server;
+
+TEST_P(WindowsProgram, PrintsTheWholeTranscriptWithoutADisplay) {
+    const program_case& c = GetParam();
+    child ch = start_windows_program(c.name, {});
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(without_cr(ch.output), transcript(c.name));
+    EXPECT_EQ(program_errors(ch.errors),
+              std::string(c.name) + ": no window could be created: running without a window\n");
+}
+
+TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
+    const program_case& c = GetParam();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    std::string whole = transcript(c.name).substr(no_window_line.size());
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms)) << ch.output << ch.errors;
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u) << "no window titled " << c.name;
+    std::vector<uint32_t> seen;
+    for (int tries = 0; tries < 500 && seen != expected; tries++) {
+        seen = window_pixels(server.display, w);
+        if (seen != expected) usleep(20000);
+    }
+    EXPECT_TRUE(seen == expected) << "the client area is not the final picture";
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(without_cr(ch.output), whole);
+}
+
+// The close button: status 1 and a word on standard error before the result
+// block, status 0 after it, as on Linux; whole lines only.
+void close_and_check(const program_case& c, const xserver& server, bool after_the_result) {
+    std::string whole = transcript(c.name).substr(no_window_line.size());
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    if (after_the_result) {
+        ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms));
+    }
+    close_window(server.display, w);
+    int status = finish(ch, run_timeout_ms);
+    std::string out = without_cr(ch.output);
+    EXPECT_EQ(whole.compare(0, out.size(), out), 0) << "whole lines of the run";
+    if (!after_the_result && out.find("R\xC3\xA9sultat") == std::string::npos) {
+        EXPECT_EQ(exit_code(status), 1);
+        EXPECT_EQ(program_errors(ch.errors),
+                  std::string(c.name) + ": window closed before the search finished\n");
+    } else {
+        EXPECT_EQ(exit_code(status), 0) << ch.errors;
+    }
+}
+
+TEST_P(WindowsProgram, EndsWhenItsWindowIsClosedDuringTheRun) {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    close_and_check(GetParam(), server, false);
+}
+
+TEST_P(WindowsProgram, EndsWhenItsWindowIsClosedDuringTheWait) {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    close_and_check(GetParam(), server, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<program_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
