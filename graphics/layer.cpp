@@ -123,8 +123,8 @@ void window_key_pressed(window_key k) {
 
 int window_frame(uint32_t* rgb, char* title, int title_size) {
     int what = 0;
-    int count = picture_kept_count();
     bool done = finished.load(std::memory_order_acquire);
+    int count = done ? picture_kept_count() : 0;  // the store is the program's until then
     if (done && replay.playing && std::chrono::steady_clock::now() >= replay.next_step) {
         replay.shown++;
         replay.next_step += std::chrono::milliseconds(replay_step_ms);

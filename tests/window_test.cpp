@@ -14,6 +14,7 @@
 
 #include "graphics/picture.h"
 #include "programs/settings.h"
+#include "tests/pictures.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
 
@@ -21,39 +22,7 @@ namespace {
 
 const int run_timeout_ms = 120000;
 const int window_timeout_ms = 10000;
-const std::string no_window_line = "Erreur initgraph -2 0xFFFFFFFE\n";
 const std::string result_head = "\nR\xC3\xA9sultat";
-
-struct program_case {
-    const char* name;
-    const program* prog;
-};
-const program_case programs[] = {{"chauffeur", &chauffeur_program},
-                                 {"gridsweep", &gridsweep_program},
-                                 {"planesweep", &planesweep_program}};
-
-void PrintTo(const program_case& c, std::ostream* os) { *os << c.name; }
-
-// The transcript with a window: that of a run without one, less its error line.
-std::string windowed_transcript(const std::string& program) {
-    std::string t = transcript(program);
-    return t.compare(0, no_window_line.size(), no_window_line) == 0
-               ? t.substr(no_window_line.size())
-               : t;
-}
-
-// The final picture, as the layer's picture in memory holds it after the same
-// search run in this process; with nmax, that of a search stopped after nmax
-// iterations, which is the picture drawn at the head of iteration nmax + 1.
-std::vector<uint32_t> expected_picture(const program& prog, int nmax = -1) {
-    testing::internal::CaptureStdout();
-    solve(prog.setup, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
-    testing::internal::GetCapturedStdout();
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < graph_height; y++)
-        for (int x = 0; x < graph_width; x++) pixels.push_back(palette_rgb(getpixel(x, y)));
-    return pixels;
-}
 
 // Whole lines only, each as the whole run prints it.
 void expect_whole_lines_of(const std::string& output, const std::string& whole) {

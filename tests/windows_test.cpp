@@ -12,6 +12,7 @@
 
 #include "graphics/picture.h"
 #include "programs/settings.h"
+#include "tests/pictures.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
 
@@ -20,15 +21,6 @@ namespace {
 const int run_timeout_ms = 180000;
 const int window_timeout_ms = 60000;  // wine takes its time to start
 const std::string no_window_line = "Erreur initgraph -2 0xFFFFFFFE\n";
-
-struct program_case {
-    const char* name;
-    const program* prog;
-};
-const program_case programs[] = {{"chauffeur", &chauffeur_program},
-                                 {"gridsweep", &gridsweep_program},
-                                 {"planesweep", &planesweep_program}};
-void PrintTo(const program_case& c, std::ostream* os) { *os << c.name; }
 
 // The C library's text mode ends Windows console lines with \r\n.
 std::string windows_lines(const std::string& text) {
@@ -74,16 +66,6 @@ child start_windows_program(const std::string& name, const std::vector<std::stri
     all.insert(all.end(), env.begin(), env.end());
     return start("/usr/bin/wine", {std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe"},
                  input::pipe, all);
-}
-
-std::vector<uint32_t> expected_picture(const program& prog) {
-    testing::internal::CaptureStdout();
-    solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
-    testing::internal::GetCapturedStdout();
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < graph_height; y++)
-        for (int x = 0; x < graph_width; x++) pixels.push_back(palette_rgb(getpixel(x, y)));
-    return pixels;
 }
 
 class WindowsProgram : public testing::TestWithParam<program_case> {
