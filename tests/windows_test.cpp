@@ -36,15 +36,31 @@ std::string without_cr(std::string text) {
     return text;
 }
 
-// The wine prefix that the tests share, made by the fixture before them. The
-// tests run one at a time: wine's desktop process, shared by all programs of
-// a prefix, keeps the display of the first, so each test stops it at its end.
-void stop_wine() {
-    std::string stop =
-        "WINEPREFIX='" WINE_PREFIX "' wineserver -k 2>/dev/null; WINEPREFIX='" WINE_PREFIX
-        "' wineserver -w 2>/dev/null";
+// A wine prefix of this test process's own, made by wine on first use: the
+// desktop process that wine starts for a prefix keeps the display of the
+// program that started it, so no two tests may share one.
+std::string wine_prefix() {
+    static std::string prefix = [] {
+        char dir[] = "/tmp/wine-prefix-XXXXXX";
+        std::string made = mkdtemp(dir) ? dir : "";
+        // Made whole before the first program starts in it.
+        std::string boot = "WINEPREFIX='" + made +
+                           "' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= " +
+                           "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + made + "' wineserver -w";
+        if (std::system(boot.c_str()) != 0) {
+            // the programs' own start makes up what is missing
+        }
+        return made;
+    }();
+    return prefix;
+}
+
+void remove_wine_prefix() {
+    std::string prefix = wine_prefix();
+    std::string stop = "WINEPREFIX='" + prefix + "' wineserver -k 2>/dev/null; WINEPREFIX='" +
+                       prefix + "' wineserver -w 2>/dev/null; rm -rf '" + prefix + "'";
     if (std::system(stop.c_str()) != 0) {
-        // no wineserver was running
+        // a prefix left behind in /tmp costs nothing but room
     }
 }
 
@@ -61,7 +77,7 @@ std::string program_errors(const std::string& errors) {
 }
 
 child start_windows_program(const std::string& name, const std::vector<std::string>& env) {
-    std::vector<std::string> all = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+    std::vector<std::string> all = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
                                     "WINEDLLOVERRIDES=mscoree,mshtml="};
     all.insert(all.end(), env.begin(), env.end());
     return start("/usr/bin/wine", {std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe"},
@@ -72,7 +88,7 @@ class WindowsProgram : public testing::TestWithParam<program_case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
     static void TearDownTestSuite() {
-        stop_wine();
+        remove_wine_prefix();
         stop_xserver(server);
     }
     static xserver server;
@@ -97,7 +113,8 @@ TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
     child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
     ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms)) << ch.output << ch.errors;
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u) << "no window titled " << c.name;
+    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
+    ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.errors;
     std::vector<uint32_t> seen;
     for (int tries = 0; tries < 500 && seen != expected; tries++) {
         seen = window_pixels(server.display, w);
@@ -115,7 +132,8 @@ void close_and_check(const program_case& c, const xserver& server, bool after_th
     std::string whole = transcript(c.name).substr(no_window_line.size());
     child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
+    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     if (after_the_result) {
         ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms));
     }
