@@ -50,7 +50,7 @@ void traj_straightforward(benchmark::State& state, const costate_set& p) {
     float sl1, sl2, r1, r2;
     traj(&r1, &r2, 0, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
     straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
-    if (sl1 != r1 || sl2 != r2) state.SkipWithError("the transcription disagrees with traj");
+    if (sl1 != r1 || sl2 != r2) state.SkipWithError("the straightforward integration disagrees with traj");
     for (auto _ : state) {
         straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
         benchmark::DoNotOptimize(sl1);

@@ -1,5 +1,5 @@
-// The straightforward transcription of the update rules, kept beside the real
-// traj so that the benchmarks show what its care for the C library calls buys.
+// A straightforward integration that follows the update rules line by line,
+// for the benchmarks to show what traj's way of calling the C library buys.
 #include "bench/straightforward.h"
 
 #include <cmath>
