@@ -40,6 +40,16 @@ void print_end(const search& run) {
 
 void show_current(search& run) { evaluate(run, run.p, run.setup->show, &run.sl1, &run.sl2); }
 
+// One call of traj for costates p, in the form the costate set takes.
+void integrate_costates(search& run, const float* p, int draw, float* c1, float* c2) {
+    run.integrations++;
+    if (run.setup->has_pa2)
+        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2],
+             run.setup->pace);
+    else
+        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+}
+
 evaluation_key key_of(const float* p) {
     evaluation_key k;
     const int used[5] = {px1, py1, pa1, px2, py2};
@@ -54,9 +64,7 @@ evaluation_key key_of(const float* p) {
 // candidate is known to lose; else c1 and c2 are its costs.
 bool judge(search& run, const float* candidate, bool pursuer, float* c1, float* c2) {
     if (!run.setup->reuse || run.setup->pace != pacing::none) {
-        run.integrations++;
-        traj(c1, c2, 0, run.tmax, candidate[px1], candidate[py1], candidate[pa1], candidate[px2],
-             candidate[py2], candidate[pa2], run.setup->pace);
+        integrate_costates(run, candidate, 0, c1, c2);
         return true;
     }
     evaluation_key key = key_of(candidate);
@@ -70,9 +78,9 @@ bool judge(search& run, const float* candidate, bool pursuer, float* c1, float* 
         // Its pursuer cost is at least the bound found (or NaN).
         if (pursuer && !(known->second.c1 < run.sl1)) return false;
     }
-    run.integrations++;
     const float* p = candidate;
     if (pursuer) {
+        run.integrations++;
         int left_out;
         if (!traj_below(run.sl1, c1, c2, &left_out, run.tmax, p[px1], p[py1], p[pa1], p[px2],
                         p[py2])) {
@@ -81,7 +89,7 @@ bool judge(search& run, const float* candidate, bool pursuer, float* c1, float* 
             return false;
         }
     } else {
-        traj(c1, c2, 0, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        integrate_costates(run, candidate, 0, c1, c2);
     }
     run.memo[key] = {true, *c1, *c2};
     return true;
@@ -112,12 +120,7 @@ std::size_t evaluation_key_hash::operator()(const evaluation_key& k) const {
 
 void evaluate(search& run, const float* p, int draw, float* c1, float* c2) {
     run.evaluations++;
-    run.integrations++;
-    if (run.setup->has_pa2)
-        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2],
-             run.setup->pace);
-    else
-        traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+    integrate_costates(run, p, draw, c1, c2);
 }
 
 bool trials::try_pursuer(const float* candidate) { return accept_if(run_, candidate, true); }
