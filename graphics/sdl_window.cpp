@@ -3,6 +3,8 @@
 // On X11 it draws with plain X images (SDL's software renderer, no OpenGL);
 // on Wayland it takes SDL's default renderer, which that driver needs.
 #include <SDL2/SDL.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -167,6 +169,13 @@ bool window_can_open(const char** reason) {
 }
 
 void window_thread(const char* title) {
+    // A write to a display connection that broke raises SIGPIPE in the thread
+    // that wrote: blocked here, the write fails and the loss is handled, while
+    // the program's thread keeps SIGPIPE for its standard output.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     own_display_errors();
     static screen sc;  // the window thread's own; large, and never destroyed under it
     if (!open_screen(sc, title)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,8 @@ TEST_P(Program, ReachesAPipeLineByLine) {
 // Standard output to a file: the same transcript, and status 0.
 TEST_P(Program, WritesItsTranscriptToAFile) {
     std::string program = GetParam();
-    std::string path = testing::TempDir() + program + "-transcript.txt";
+    std::string path =
+        testing::TempDir() + program + "-" + std::to_string(getpid()) + "-transcript.txt";
     child ch = start(program_path(program), {}, input::dev_null, {}, {output::file, path, -1});
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     std::ifstream f(path, std::ios::binary);

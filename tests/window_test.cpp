@@ -103,7 +103,8 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
 // session bus, libdbus would otherwise launch one.
 TEST_P(Window, StartsNoOtherProcess) {
     const program_case& c = GetParam();
-    std::string trace = testing::TempDir() + c.name + "-execve.txt";
+    std::string trace =
+        testing::TempDir() + c.name + "-" + std::to_string(getpid()) + "-execve.txt";
     child ch = start("/usr/bin/strace",
                      {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)}, input::pipe,
                      {"DISPLAY=" + server.display, "-DBUS_SESSION_BUS_ADDRESS",
