@@ -32,9 +32,10 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // position costate: late in a search the evader's costates are so large that
 // a step often leaves them, or at least the course, exactly as they were.
 struct course {
-    float px2, py2, phi;
-    double cos_phi, sin_phi;
+    float px2 = 0, py2 = 0, phi = 0;
+    double cos_phi = 1, sin_phi = 0;
 
+    course() = default;
     course(float x, float y) : px2(x), py2(y), phi(evader_course(x, y)) {
         cos_phi = std::cos((double)phi);
         sin_phi = std::sin((double)phi);
@@ -50,25 +51,31 @@ struct course {
     }
 };
 
-// One integration. With bounded, it stops as soon as the pursuer's cost can
-// no longer end below bound and returns the number of steps it left out (0
-// when that was at the last step); a whole integration returns -1.
-template <pacing pace, bool bounded>
-int integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1,
-              float px2, float py2, float bound = 0) {
+// One integration in progress: both players' positions, the pursuer's heading
+// with its cos and sin, the costates and both costs so far. step() is the
+// whole update of one time step; every integration, alone or together with
+// others, is a sequence of it.
+struct integration {
     float x1 = pursuer_x0, y1 = pursuer_y0, x2 = evader_x0, y2 = evader_y0;
-    rotation(rho, &x1, &y1);
-    rotation(rho, &x2, &y2);
-    float theta = (float)((ext)pursuer_heading0 + rho);
-    if (draw > 0) xclear();
-
+    float theta = 0;
     // cos and sin of the heading are taken once per value: the pa1 update of
     // one step and the pursuer's move of the next use the same heading.
-    double cos_theta = std::cos((double)theta), sin_theta = std::sin((double)theta);
-    course evader(px2, py2);
-    float t = 0, c1 = 0, c2 = 0;
-    while (tmax > t) {
-        if (pace == pacing::every_step) delai();
+    double cos_theta = 1, sin_theta = 0;
+    float px1 = 0, py1 = 0, pa1 = 0, px2 = 0, py2 = 0;
+    course evader;
+    float c1 = 0, c2 = 0;
+
+    integration() = default;
+    explicit integration(const float (&p)[traj_costates])
+        : px1(p[0]), py1(p[1]), pa1(p[2]), px2(p[3]), py2(p[4]), evader(p[3], p[4]) {
+        rotation(rho, &x1, &y1);
+        rotation(rho, &x2, &y2);
+        theta = (float)((ext)pursuer_heading0 + rho);
+        cos_theta = std::cos((double)theta);
+        sin_theta = std::sin((double)theta);
+    }
+
+    void step() {
         float u = (float)((ext)pa1 * -0.5 * 5 / 2);
         evader.follow(px2, py2);
 
@@ -77,10 +84,6 @@ int integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1
         x2 = (float)(x2 + (ext)evader.cos_phi * evader_stride);
         y2 = (float)(y2 + (ext)evader.sin_phi * evader_stride);
         float dx = (float)((ext)x2 - x1), dy = (float)((ext)y2 - y1);
-        if (draw != 0) {
-            plot(x1, y1, pursuer_color);
-            plot(x2, y2, evader_color);
-        }
 
         theta = (float)(theta + (ext)u * turn_per_step);
         cos_theta = std::cos((double)theta);
@@ -94,23 +97,34 @@ int integrate(float* sl1, float* sl2, int draw, float tmax, float px1, float py1
 
         c1 = (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step);
         c2 = (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step);
-        t = (float)(t + (ext)time_step);
-        // The pursuer's accumulator never falls: it starts at +0, and every
-        // term added is a sum of squares times 0.01, so +0, positive, +inf or
-        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
-        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
-        // or c1 or bound NaN), the final cost fails it too, and the candidate
-        // is lost whatever the remaining steps do.
-        if (bounded && !(c1 < bound)) {
-            *sl1 = c1;
-            int left = 0;
-            for (; tmax > t; left++) t = (float)(t + (ext)time_step);
-            return left;
-        }
     }
-    *sl1 = c1;
-    *sl2 = c2;
-    return -1;
+
+    void draw(int draw) const {
+        if (draw == 0) return;
+        plot(x1, y1, pursuer_color);
+        plot(x2, y2, evader_color);
+    }
+};
+
+float next_time(float t) { return (float)(t + (ext)time_step); }
+
+template <pacing pace>
+void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[traj_costates]) {
+    integration run(p);
+    if (draw > 0) xclear();
+    for (float t = 0; tmax > t; t = next_time(t)) {
+        if (pace == pacing::every_step) delai();
+        run.step();
+        run.draw(draw);
+    }
+    *sl1 = run.c1;
+    *sl2 = run.c2;
+}
+
+void record(path* recorded, const integration& run) {
+    if (!recorded) return;
+    float at[4] = {run.x1, run.y1, run.x2, run.y2};
+    recorded->xy.insert(recorded->xy.end(), at, at + 4);
 }
 
 }  // namespace
@@ -123,22 +137,71 @@ float evader_course(float px2, float py2) {
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2, float /*pa2*/, pacing pace) {
+    const float p[traj_costates] = {px1, py1, pa1, px2, py2};
     if (pace == pacing::every_step)
-        integrate<pacing::every_step, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+        integrate<pacing::every_step>(sl1, sl2, draw, tmax, p);
     else
-        integrate<pacing::none, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+        integrate<pacing::none>(sl1, sl2, draw, tmax, p);
 }
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2) {
-    integrate<pacing::none, false>(sl1, sl2, draw, tmax, px1, py1, pa1, px2, py2);
+    const float p[traj_costates] = {px1, py1, pa1, px2, py2};
+    integrate<pacing::none>(sl1, sl2, draw, tmax, p);
 }
 
-bool traj_below(float bound, float* sl1, float* sl2, int* left_out, float tmax, float px1,
-                float py1, float pa1, float px2, float py2) {
-    int left = integrate<pacing::none, true>(sl1, sl2, 0, tmax, px1, py1, pa1, px2, py2, bound);
-    *left_out = left < 0 ? 0 : left;
-    return left < 0;
+// The integrations still running are lanes[0 .. running-1]; one that stops
+// early or ends leaves the set, and the others go on in the same loop.
+void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
+                   lane_result* out, path* paths) {
+    integration lanes[max_lanes];
+    int which[max_lanes], stopped_at[max_lanes];
+    for (int i = 0; i < n; i++) {
+        lanes[i] = integration(p[i]);
+        which[i] = i;
+        stopped_at[i] = -1;
+        if (paths) paths[i].xy.clear();
+    }
+    int running = n, steps = 0;
+    float t = 0;
+    for (; tmax > t && running > 0; t = next_time(t)) {
+        for (int r = 0; r < running; r++) {
+            integration& run = lanes[which[r]];
+            run.step();
+            record(paths ? &paths[which[r]] : nullptr, run);
+        }
+        steps++;
+        // The pursuer's accumulator never falls: it starts at +0, and every
+        // term added is a sum of squares times 0.01, so +0, positive, +inf or
+        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
+        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
+        // or c1 or bound NaN), the final cost fails it too, and the candidate
+        // is lost whatever the remaining steps do.
+        for (int r = 0; bounded && r < running;) {
+            int i = which[r];
+            if (lanes[i].c1 < bound) {
+                r++;
+                continue;
+            }
+            stopped_at[i] = steps;
+            which[r] = which[--running];
+        }
+    }
+    for (; tmax > t; t = next_time(t)) steps++;  // the whole horizon's steps
+    for (int i = 0; i < n; i++) {
+        bool stopped = stopped_at[i] >= 0;
+        out[i] = {!stopped, lanes[i].c1, stopped ? 0.0f : lanes[i].c2,
+                  stopped ? steps - stopped_at[i] : 0};
+    }
+}
+
+void draw_path(const path& recorded, int draw) {
+    if (draw > 0) xclear();
+    if (draw == 0) return;
+    for (size_t i = 0; i + 3 < recorded.xy.size(); i += 4) {
+        plot(recorded.xy[i], recorded.xy[i + 1], pursuer_color);
+        plot(recorded.xy[i + 2], recorded.xy[i + 3], evader_color);
+    }
 }
 
 void rotation(float angle, float* x, float* y) {

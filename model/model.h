@@ -4,6 +4,8 @@
 // cleardevice, and knows nothing of windows.
 #pragma once
 
+#include <vector>
+
 // Orientation of the whole scenario in radians; zero in every program.
 extern const float rho;
 
@@ -20,14 +22,39 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
           float py2);
 
-// traj, silent and unpaced, for a judge that only needs to know whether the
-// pursuer's cost ends strictly below bound: it stops as soon as it cannot
-// (the pursuer's cost never falls during an integration). Returns true, with
-// both costs as traj gives them, when it ran the whole horizon; false when it
-// stopped, with *sl1 the pursuer's cost so far (a lower bound of the final
-// one, or NaN), *sl2 not written and the steps it left out in *left_out.
-bool traj_below(float bound, float* sl1, float* sl2, int* left_out, float tmax, float px1,
-                float py1, float pa1, float px2, float py2);
+// The five costates that traj depends on, in this order.
+enum { traj_costates = 5 };
+
+// Where the two players were after each step of an integration (pursuer x, y,
+// evader x, y, four floats a step), to draw it later exactly as traj would.
+struct path {
+    std::vector<float> xy;
+};
+
+// How one silent integration of several run together ended: whole, with both
+// costs as traj gives them; or stopped because the pursuer's cost could no
+// longer end below the bound, with sl1 its cost so far (a lower bound of the
+// final one, or NaN), sl2 unset and the steps it left out.
+struct lane_result {
+    bool whole;
+    float sl1, sl2;
+    int left_out;
+};
+
+// At most this many integrations run together.
+const int max_lanes = 4;
+
+// Runs n (1 to max_lanes) silent, unpaced integrations of the costate sets
+// p[i] in one loop, so that their independent chains of library calls overlap;
+// each gives exactly what it would give alone. With bounded, each stops as soon
+// as its pursuer's cost can no longer end strictly below bound (that cost never
+// falls during an integration). paths, when given, receive each integration's
+// positions.
+void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
+                   lane_result* out, path* paths = nullptr);
+
+// Draws a recorded integration as traj with that draw argument draws it.
+void draw_path(const path& recorded, int draw);
 
 // The evader's course: the direction of its position costate (px2, py2).
 float evader_course(float px2, float py2);

@@ -2,9 +2,12 @@
 // move sets use.
 #include "search/search.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "console/console.h"
+#include "model/ext.h"
 
 namespace {
 
@@ -38,7 +41,9 @@ void print_end(const search& run) {
     print_progress(run, head);
 }
 
-void show_current(search& run) { evaluate(run, run.p, run.setup->show, &run.sl1, &run.sl2); }
+// Unpaced searches leave out the work that cannot change a result.
+bool saving(const search& run) { return run.setup->pace == pacing::none; }
+bool replaying(const search& run) { return saving(run) && run.setup->replay; }
 
 // One call of traj for costates p, in the form the costate set takes.
 void integrate_costates(search& run, const float* p, int draw, float* c1, float* c2) {
@@ -50,49 +55,90 @@ void integrate_costates(search& run, const float* p, int draw, float* c1, float*
         traj(c1, c2, draw, run.tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
+// The five costates that traj uses, as it takes them.
+void traj_arguments(const float* p, float* out) {
+    const int used[traj_costates] = {px1, py1, pa1, px2, py2};
+    for (int i = 0; i < traj_costates; i++) out[i] = p[used[i]];
+}
+
 evaluation_key key_of(const float* p) {
+    float used[traj_costates];
+    traj_arguments(p, used);
     evaluation_key k;
-    const int used[5] = {px1, py1, pa1, px2, py2};
-    for (int i = 0; i < 5; i++) std::memcpy(&k.bits[i], &p[used[i]], sizeof k.bits[i]);
+    std::memcpy(k.bits, used, sizeof k.bits);
     return k;
 }
 
+// The memo's answer for a candidate when it decides it: the costs, or for a
+// pursuer candidate a lower bound of its cost that cannot beat sl1 (a bound
+// that might is no answer: the candidate is integrated again).
+const known_costs* decided(const search& run, const evaluation_key& key, bool pursuer) {
+    if (!run.setup->reuse) return nullptr;
+    auto known = run.memo.find(key);
+    if (known == run.memo.end()) return nullptr;
+    const known_costs& k = known->second;
+    return k.whole || (pursuer && !(k.c1 < run.sl1)) ? &k : nullptr;
+}
+
+// Integrates n costate sets together, silently, into latest (and their paths
+// when the search replays what it draws); pursuer candidates stop as soon as
+// they cannot beat sl1. Every result goes to the memo.
+void integrate_latest(search& run, const float* const* sets, int n, bool pursuer) {
+    float p[max_lanes][traj_costates];
+    for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
+    lane_result out[max_lanes];
+    bool record = replaying(run) && run.setup->show != 0;
+    traj_together(n, p, pursuer && run.setup->stop_early, run.sl1, run.tmax, out,
+                  record ? run.latest_paths : nullptr);
+    run.integrations += n;
+    for (int i = 0; i < max_lanes; i++) run.latest[i].whole = false;
+    for (int i = 0; i < n; i++) {
+        evaluation_key key = key_of(sets[i]);
+        run.latest[i] = {out[i].whole, key, out[i].sl1, out[i].sl2};
+        run.steps_saved += out[i].left_out;
+        if (run.setup->reuse) run.memo[key] = {out[i].whole, out[i].sl1, out[i].sl2};
+    }
+}
+
 // The costs that judge a silent candidate, found with the least work that
-// gives exactly what traj would: a candidate already evaluated in this search
-// is not integrated again, and a pursuer candidate's integration stops as soon
-// as its cost can no longer beat sl1 (see traj_below). Returns false when the
-// candidate is known to lose; else c1 and c2 are its costs.
+// gives exactly what traj would: a candidate already decided in this search
+// is not integrated again, and a pursuer candidate's integration stops as
+// soon as its cost can no longer beat sl1. Returns false when the candidate is
+// known to lose; else c1 and c2 are its costs.
 bool judge(search& run, const float* candidate, bool pursuer, float* c1, float* c2) {
-    if (!run.setup->reuse || run.setup->pace != pacing::none) {
+    if (!saving(run)) {
         integrate_costates(run, candidate, 0, c1, c2);
         return true;
     }
-    evaluation_key key = key_of(candidate);
-    auto known = run.memo.find(key);
-    if (known != run.memo.end()) {
-        if (known->second.whole) {
-            *c1 = known->second.c1;
-            *c2 = known->second.c2;
-            return true;
-        }
-        // Its pursuer cost is at least the bound found (or NaN).
-        if (pursuer && !(known->second.c1 < run.sl1)) return false;
+    const known_costs* known = decided(run, key_of(candidate), pursuer);
+    known_costs found;
+    if (!known) {
+        integrate_latest(run, &candidate, 1, pursuer);
+        found = {run.latest[0].whole, run.latest[0].c1, run.latest[0].c2};
+        known = &found;
     }
-    const float* p = candidate;
-    if (pursuer) {
-        run.integrations++;
-        int left_out;
-        if (!traj_below(run.sl1, c1, c2, &left_out, run.tmax, p[px1], p[py1], p[pa1], p[px2],
-                        p[py2])) {
-            run.steps_saved += left_out;
-            run.memo[key] = {false, *c1, 0};
-            return false;
-        }
-    } else {
-        integrate_costates(run, candidate, 0, c1, c2);
+    *c1 = known->c1;
+    *c2 = known->c2;
+    return known->whole;
+}
+
+// The costates just became those of a candidate: keeps its integration to be
+// shown, when it is among the latest (or, unseen, just its costs).
+void keep_current(search& run) {
+    run.current.whole = false;
+    if (!replaying(run)) return;
+    evaluation_key key = key_of(run.p);
+    if (run.setup->show == 0) {
+        run.current = {true, key, run.sl1, run.sl2};
+        return;
     }
-    run.memo[key] = {true, *c1, *c2};
-    return true;
+    for (int i = 0; i < max_lanes; i++) {
+        if (!run.latest[i].whole || !(run.latest[i].key == key)) continue;
+        run.current = run.latest[i];
+        std::swap(run.current_path, run.latest_paths[i]);
+        run.latest[i].whole = false;
+        return;
+    }
 }
 
 bool accept_if(search& run, const float* candidate, bool pursuer) {
@@ -103,7 +149,69 @@ bool accept_if(search& run, const float* candidate, bool pursuer) {
     std::memcpy(run.p, candidate, sizeof run.p);
     run.sl1 = c1;
     run.sl2 = c2;
+    keep_current(run);
     return true;
+}
+
+// The shown evaluation of the current costates: drawn while integrated, or,
+// when an integration of exactly these costates is kept, replayed from it.
+void show_current(search& run) {
+    int draw = run.setup->show;
+    if (!replaying(run)) {
+        evaluate(run, run.p, draw, &run.sl1, &run.sl2);
+        return;
+    }
+    run.evaluations++;
+    if (!run.current.whole || !(run.current.key == key_of(run.p))) {
+        const float* p = run.p;
+        integrate_latest(run, &p, 1, false);
+        run.current = run.latest[0];
+        std::swap(run.current_path, run.latest_paths[0]);
+        run.latest[0].whole = false;
+    }
+    run.sl1 = run.current.c1;
+    run.sl2 = run.current.c2;
+    draw_path(run.current_path, draw);
+}
+
+// The candidate that a move makes from costates p.
+void moved(const float* p, const move& m, float* out) {
+    std::memcpy(out, p, sizeof(float) * max_costates);
+    for (int i = 0; i < m.count; i++)
+        out[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
+}
+
+// Integrates the pursuer candidates of a group that the memo does not decide,
+// each set once, together.
+void integrate_ahead(search& run, const float (*candidates)[max_costates], int n) {
+    const float* open[max_lanes];
+    int count = 0;
+    for (int i = 0; i < n; i++) {
+        evaluation_key key = key_of(candidates[i]);
+        bool twice = false;
+        for (int j = 0; j < count; j++) twice = twice || key_of(open[j]) == key;
+        if (!twice && !decided(run, key, true)) open[count++] = candidates[i];
+    }
+    if (count > 0) integrate_latest(run, open, count, true);
+}
+
+// Tries moves in order. The pursuer's candidates of an unpaced search are
+// made and integrated in groups of lanes from the costates current at the
+// group's start, then judged in turn; when one is accepted the rest of its
+// group is dropped (their results stay known) and the next group starts after
+// it, from the new costates: the same judgements as one candidate at a time.
+void try_in_turn(search& run, const move* moves, int n, bool pursuer) {
+    int lanes = pursuer && saving(run) && run.setup->reuse ? run.setup->lanes : 1;
+    for (int next = 0; next < n;) {
+        int size = std::min(lanes, n - next);
+        float candidates[max_lanes][max_costates];
+        for (int i = 0; i < size; i++) moved(run.p, moves[next + i], candidates[i]);
+        if (size > 1) integrate_ahead(run, candidates, size);
+        int tried = 0;
+        while (tried < size && !accept_if(run, candidates[tried++], pursuer)) {
+        }
+        next += tried;
+    }
 }
 
 }  // namespace
@@ -123,8 +231,18 @@ void evaluate(search& run, const float* p, int draw, float* c1, float* c2) {
     integrate_costates(run, p, draw, c1, c2);
 }
 
-bool trials::try_pursuer(const float* candidate) { return accept_if(run_, candidate, true); }
-bool trials::try_evader(const float* candidate) { return accept_if(run_, candidate, false); }
+bool trials::try_pursuer(const move& m) {
+    float candidate[max_costates];
+    moved(run_.p, m, candidate);
+    return accept_if(run_, candidate, true);
+}
+bool trials::try_evader(const move& m) {
+    float candidate[max_costates];
+    moved(run_.p, m, candidate);
+    return accept_if(run_, candidate, false);
+}
+void trials::try_pursuer_in_turn(const move* moves, int n) { try_in_turn(run_, moves, n, true); }
+void trials::try_evader_in_turn(const move* moves, int n) { try_in_turn(run_, moves, n, false); }
 
 search start_search(const search_setup& setup, float tmax) {
     search run{&setup, tmax, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0};

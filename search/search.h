@@ -25,9 +25,14 @@ struct search_setup {
     bool has_pa2;  // the evader's heading costate is part of the set
     pacing pace;   // pacing inside every evaluation
     int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
-    // Silent unpaced evaluations are reused within a search and pursuer
-    // candidates stopped as soon as they cannot win; neither changes a result.
-    bool reuse = true;
+    // Work left out without changing a single result, each on a switch of its
+    // own so that tests can compare and the benchmark can measure; only in
+    // unpaced searches.
+    bool stop_early = true;  // a pursuer candidate stops as soon as it cannot win
+    bool reuse = true;       // an evaluation already known in this search is not run again
+    int lanes = 3;           // pursuer candidates integrated together ahead of their turn
+                             // (1 to max_lanes; with reuse, which holds their results)
+    bool replay = true;      // the shown evaluation of costates just accepted replays them
 };
 
 // What the silent evaluations of one search found, keyed on the exact bits of
@@ -35,7 +40,7 @@ struct search_setup {
 // the search's own): both costs, or, for a pursuer candidate stopped early, a
 // lower bound of the pursuer's cost.
 struct evaluation_key {
-    uint32_t bits[5];
+    uint32_t bits[traj_costates];
     bool operator==(const evaluation_key& o) const;
 };
 struct evaluation_key_hash {
@@ -47,6 +52,20 @@ struct known_costs {
 };
 using evaluation_memo = std::unordered_map<evaluation_key, known_costs, evaluation_key_hash>;
 
+// An integration of one search: its costates' bits and its costs.
+struct kept_integration {
+    bool whole = false;  // it ran the whole horizon (false: nothing is kept)
+    evaluation_key key;
+    float c1, c2;
+};
+
+// A trial step: offsets added to count costates from first on; each moved
+// costate is the current float plus its offset, rounded to float.
+struct move {
+    int first, count;
+    float offset[3];
+};
+
 struct search {
     const search_setup* setup;
     float tmax;
@@ -55,24 +74,32 @@ struct search {
     float dp;               // trial step
     int s;                  // iteration counter
     long evaluations;       // evaluations judged or drawn so far (calls of traj by the rules)
-    long integrations = 0;  // of those, the ones integrated (the others were known)
+    long integrations = 0;  // of those, the ones integrated, plus those run ahead of their turn
     long steps_saved = 0;   // integration steps left out by stopping candidates early
     evaluation_memo memo = {};
+    kept_integration latest[max_lanes] = {};  // the latest integrations, run together
+    path latest_paths[max_lanes] = {};        // their paths, when the search draws
+    kept_integration current = {};            // one of p, kept to be shown again
+    path current_path = {};
 };
 
 // What a move set sees of the search: the current costates and step, and the
-// two ways to try a candidate. Only an accepted candidate changes the
-// costates, and always together with its own costs.
+// ways to try a candidate, each built from the costates current at its turn.
+// Only an accepted candidate changes the costates, and always together with
+// its own costs.
 class trials {
    public:
     explicit trials(search& run) : run_(run) {}
     const float* costates() const { return run_.p; }
     float dp() const { return run_.dp; }
     bool has_pa2() const { return run_.setup->has_pa2; }
-    // Tries a candidate for the pursuer (judged on sl1) or the evader (on sl2):
-    // it becomes current when its cost is strictly lower. Returns whether it did.
-    bool try_pursuer(const float* candidate);
-    bool try_evader(const float* candidate);
+    // Tries a move for the pursuer (judged on sl1) or the evader (on sl2): it
+    // becomes current when its cost is strictly lower. Returns whether it did.
+    bool try_pursuer(const move& m);
+    bool try_evader(const move& m);
+    // Tries n moves in order, as many calls of the above would.
+    void try_pursuer_in_turn(const move* moves, int n);
+    void try_evader_in_turn(const move* moves, int n);
 
    private:
     search& run_;

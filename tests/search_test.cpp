@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "programs/settings.h"
 #include "tests/recording_graphics.h"
@@ -136,42 +137,129 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     }
 }
 
-// Reusing evaluations and stopping pursuer candidates early change nothing:
-// the same lines, the same drawn pixels in the same order, the same counts of
-// judged evaluations; only fewer integrations.
-TEST(Search, ReuseAndEarlyStopsChangeNothing) {
+// What a whole search shows: its lines, what it drew in order, its counts.
+struct whole_run {
+    std::string lines;
+    drawing_record drawn;
+    search end;
+};
+
+whole_run run_whole(const program& prog, const search_setup& setup) {
+    whole_run r;
+    start_recording();
+    testing::internal::CaptureStdout();
+    r.end = solve(setup, prog.tmax, prog.dpmin, prog.nmax);
+    r.lines = testing::internal::GetCapturedStdout();
+    r.drawn = recorded;
+    return r;
+}
+
+void expect_same_run(const whole_run& a, const whole_run& b, const std::string& what) {
+    EXPECT_EQ(a.lines, b.lines) << what;
+    EXPECT_EQ(a.drawn.clears, b.drawn.clears) << what;
+    ASSERT_EQ(a.drawn.pixels.size(), b.drawn.pixels.size()) << what;
+    EXPECT_EQ(std::memcmp(a.drawn.pixels.data(), b.drawn.pixels.data(),
+                          a.drawn.pixels.size() * sizeof(drawn_pixel)),
+              0)
+        << what;
+    EXPECT_EQ(a.end.evaluations, b.end.evaluations) << what;
+}
+
+// The work a search leaves out changes nothing, alone or together: the same
+// lines, the same drawn pixels in the same order, the same counts of judged
+// evaluations as a search that integrates every one of them; only fewer
+// integrations.
+TEST(Search, LeavingOutWorkChangesNothing) {
+    struct savings {
+        const char* name;
+        bool stop_early, reuse;
+        int lanes;
+        bool replay;
+    };
+    const savings none = {"nothing left out", false, false, 1, false};
+    const savings cases[] = {
+        {"early stops", true, false, 1, false},
+        {"reuse", false, true, 1, false},
+        {"replay", false, false, 1, true},
+        {"two lanes", false, true, 2, false},
+        {"four lanes, early stops", true, true, 4, false},
+        {"all, as the programs run", true, true, 3, true},
+    };
+    auto with = [](const program& prog, const savings& s) {
+        search_setup setup = prog.setup;
+        setup.stop_early = s.stop_early;
+        setup.reuse = s.reuse;
+        setup.lanes = s.lanes;
+        setup.replay = s.replay;
+        return setup;
+    };
     for (const program* prog : {&gridsweep_program, &planesweep_program}) {
-        std::string out[2];
-        drawing_record drawn[2];
-        search runs[2] = {search{}, search{}};
-        for (int reuse = 0; reuse < 2; reuse++) {
-            search_setup setup = prog->setup;
-            setup.reuse = reuse;
-            start_recording();
-            testing::internal::CaptureStdout();
-            runs[reuse] = solve(setup, prog->tmax, prog->dpmin, prog->nmax);
-            out[reuse] = testing::internal::GetCapturedStdout();
-            drawn[reuse] = recorded;
+        whole_run all = run_whole(*prog, with(*prog, none));
+        EXPECT_EQ(all.end.integrations, all.end.evaluations);
+        EXPECT_EQ(all.end.steps_saved, 0);
+        for (const savings& s : cases) {
+            whole_run fewer = run_whole(*prog, with(*prog, s));
+            expect_same_run(fewer, all, s.name);
+            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay)
+                << s.name;
+            EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << s.name;
         }
-        EXPECT_EQ(out[1], out[0]);
-        EXPECT_EQ(drawn[1].clears, drawn[0].clears);
-        ASSERT_EQ(drawn[1].pixels.size(), drawn[0].pixels.size());
-        EXPECT_EQ(std::memcmp(drawn[1].pixels.data(), drawn[0].pixels.data(),
-                              drawn[0].pixels.size() * sizeof(drawn_pixel)),
-                  0);
-        EXPECT_EQ(runs[1].evaluations, runs[0].evaluations);
-        EXPECT_EQ(runs[0].integrations, runs[0].evaluations);
-        EXPECT_LT(runs[1].integrations, runs[0].integrations);
-        EXPECT_GT(runs[1].steps_saved, 0);
     }
 }
 
-// traj_below against the whole integration, over random and extreme
-// costates and bounds (NaN, infinities, signed zeros, subnormals, 1e7): when
-// the whole cost is below the bound it runs in full and gives the same bits;
-// when it stops, the whole cost is not below the bound, and the partial cost
-// it gives is a lower bound of it.
-TEST(Traj, StoppingEarlyNeverLosesAWinner) {
+// The sequential sweep: the lattice sweep's moves tried one at a time, in its
+// order, noting where in the pursuer's sweep each accepted move was (a new
+// sweep starts with -1).
+std::vector<int> accepted_at;
+void one_move_at_a_time(trials& t) {
+    const float dp = t.dp();
+    accepted_at.push_back(-1);
+    int at = 0;
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++)
+            for (int k = -1; k <= 1; k++, at++)
+                if (t.try_pursuer({px1, 3, {i * dp, j * dp, k * dp}})) accepted_at.push_back(at);
+    int k_span = t.has_pa2() ? 1 : 0;
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++)
+            for (int k = -k_span; k <= k_span; k++)
+                t.try_evader({px2, k_span + 2, {i * dp, j * dp, k * dp}});
+}
+
+// Pursuer candidates integrated in groups, ahead of their turn, give the
+// judgements of one candidate at a time: whole runs with the same lines and
+// pictures, with accepted candidates first, in the middle and last of a group.
+TEST(Search, CandidatesIntegratedTogetherAreJudgedAsOneAtATime) {
+    // accepted[lanes][place]: accepted candidates at each place of a group.
+    int accepted[max_lanes + 1][max_lanes] = {};
+    for (const program* prog : {&gridsweep_program, &planesweep_program}) {
+        search_setup sequential = prog->setup;
+        sequential.moves = one_move_at_a_time;
+        accepted_at.clear();
+        whole_run one = run_whole(*prog, sequential);
+        for (int lanes = 2; lanes <= max_lanes; lanes++) {
+            search_setup together = prog->setup;
+            together.lanes = lanes;
+            expect_same_run(run_whole(*prog, together), one, std::to_string(lanes) + " lanes");
+            int group_start = 0;
+            for (int at : accepted_at) {
+                if (at >= 0) accepted[lanes][(at - group_start) % lanes]++;
+                group_start = at + 1;
+            }
+        }
+    }
+    for (int lanes = 2; lanes <= max_lanes; lanes++)
+        for (int place = 0; place < lanes; place++)
+            EXPECT_GT(accepted[lanes][place], 0) << lanes << " lanes: none accepted at " << place;
+}
+
+// Integrations run together against each one alone, over random and extreme
+// costates and bounds (NaN, infinities, signed zeros, subnormals, 1e7), one to
+// max_lanes of them with one bound: a lane whose whole cost is below the bound
+// runs in full and gives traj's bits and path; one that stops has a whole cost
+// that is not below the bound, and the partial cost it gives is a lower bound
+// of it.
+TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
     const float nan_ = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float extremes[] = {0.0f, -0.0f, nan_, inf,   -inf, 1e-45f, -1e-40f,
@@ -182,32 +270,50 @@ TEST(Traj, StoppingEarlyNeverLosesAWinner) {
         return std::uniform_real_distribution<float>(-8, 8)(random) * (i == 3 ? 100.0f : 1.0f);
     };
     int stopped = 0, whole = 0;
-    for (int i = 0; i < 3000; i++) {
-        float p[5];
-        for (int j = 0; j < 5; j++) p[j] = pick(j);
-        float full1, full2;
-        traj(&full1, &full2, 0, 3, p[0], p[1], p[2], p[3], p[4]);
+    for (int i = 0; i < 1500; i++) {
+        int n = 1 + (int)(random() % max_lanes);
+        float p[max_lanes][traj_costates], full1[max_lanes], full2[max_lanes];
+        drawing_record alone[max_lanes];
+        for (int l = 0; l < n; l++) {
+            for (int j = 0; j < traj_costates; j++) p[l][j] = pick(j);
+            start_recording();
+            traj(&full1[l], &full2[l], 1, 3, p[l][0], p[l][1], p[l][2], p[l][3], p[l][4]);
+            alone[l] = recorded;
+        }
+        bool bounded = random() % 8 != 0;
         float bound = random() % 4 == 0
                           ? pick(0)
-                          : full1 * std::uniform_real_distribution<float>(0.5f, 1.5f)(random);
-        float c1 = -1, c2 = -1;
-        int left_out = -1;
-        bool ran = traj_below(bound, &c1, &c2, &left_out, 3, p[0], p[1], p[2], p[3], p[4]);
-        if (full1 < bound) {
-            ASSERT_TRUE(ran) << i;
-            EXPECT_EQ(std::memcmp(&c1, &full1, 4), 0) << i;
-            EXPECT_EQ(std::memcmp(&c2, &full2, 4), 0) << i;
-            whole++;
-        } else if (!ran) {
-            EXPECT_TRUE(std::isnan(full1) || !(full1 < c1))
-                << i << ": " << c1 << " above " << full1;
-            EXPECT_GE(left_out, 0);
-            EXPECT_LE(left_out, 301);
-            stopped++;
+                          : full1[0] * std::uniform_real_distribution<float>(0.5f, 1.5f)(random);
+        lane_result out[max_lanes];
+        path paths[max_lanes];
+        traj_together(n, p, bounded, bound, 3, out, paths);
+        for (int l = 0; l < n; l++) {
+            const lane_result& r = out[l];
+            if (!bounded || full1[l] < bound) {
+                ASSERT_TRUE(r.whole) << i << " lane " << l;
+                EXPECT_EQ(std::memcmp(&r.sl1, &full1[l], 4), 0) << i;
+                EXPECT_EQ(std::memcmp(&r.sl2, &full2[l], 4), 0) << i;
+                EXPECT_EQ(r.left_out, 0);
+                start_recording();
+                draw_path(paths[l], 1);
+                EXPECT_EQ(recorded.clears, 1);
+                ASSERT_EQ(recorded.pixels.size(), alone[l].pixels.size()) << i;
+                EXPECT_EQ(std::memcmp(recorded.pixels.data(), alone[l].pixels.data(),
+                                      recorded.pixels.size() * sizeof(drawn_pixel)),
+                          0)
+                    << i;
+                whole++;
+            } else if (!r.whole) {
+                EXPECT_TRUE(std::isnan(full1[l]) || !(full1[l] < r.sl1))
+                    << i << ": " << r.sl1 << " above " << full1[l];
+                EXPECT_GE(r.left_out, 0);
+                EXPECT_LE(r.left_out, 300);
+                stopped++;
+            }
         }
     }
-    EXPECT_GT(stopped, 100);
-    EXPECT_GT(whole, 100);
+    EXPECT_GT(stopped, 300);
+    EXPECT_GT(whole, 300);
 }
 
 }  // namespace
