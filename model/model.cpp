@@ -52,9 +52,11 @@ struct course {
 };
 
 // One integration in progress: both players' positions, the pursuer's heading
-// with its cos and sin, the costates and both costs so far. step() is the
-// whole update of one time step; every integration, alone or together with
-// others, is a sequence of it.
+// with its cos and sin, the costates and both costs so far. A time step is
+// turn() then move(); every integration, alone or together with others, is a
+// sequence of them. Integrations run together take the turns of all of them
+// first, so that their library calls, which depend only on the state a step
+// starts from, are close together and overlap.
 struct integration {
     float x1 = pursuer_x0, y1 = pursuer_y0, x2 = evader_x0, y2 = evader_y0;
     float theta = 0;
@@ -64,6 +66,9 @@ struct integration {
     float px1 = 0, py1 = 0, pa1 = 0, px2 = 0, py2 = 0;
     course evader;
     float c1 = 0, c2 = 0;
+    // What turn() finds for move(): the pursuer's control and next heading.
+    float u = 0, next_theta = 0;
+    double next_cos = 1, next_sin = 0;
 
     integration() = default;
     explicit integration(const float (&p)[traj_costates])
@@ -75,19 +80,27 @@ struct integration {
         sin_theta = std::sin((double)theta);
     }
 
-    void step() {
-        float u = (float)((ext)pa1 * -0.5 * 5 / 2);
+    // The evader's course and the pursuer's next heading, with their library calls.
+    void turn() {
+        u = (float)((ext)pa1 * -0.5 * 5 / 2);
         evader.follow(px2, py2);
+        next_theta = (float)(theta + (ext)u * turn_per_step);
+        next_cos = std::cos((double)next_theta);
+        next_sin = std::sin((double)next_theta);
+    }
 
+    // Both players move, on the headings the step started with; the costates
+    // and the costs follow.
+    void move() {
         x1 = (float)(x1 + (ext)cos_theta * pursuer_stride);
         y1 = (float)(y1 + (ext)sin_theta * pursuer_stride);
         x2 = (float)(x2 + (ext)evader.cos_phi * evader_stride);
         y2 = (float)(y2 + (ext)evader.sin_phi * evader_stride);
         float dx = (float)((ext)x2 - x1), dy = (float)((ext)y2 - y1);
 
-        theta = (float)(theta + (ext)u * turn_per_step);
-        cos_theta = std::cos((double)theta);
-        sin_theta = std::sin((double)theta);
+        theta = next_theta;
+        cos_theta = next_cos;
+        sin_theta = next_sin;
         px1 = (float)(px1 + (ext)dx * -2 * time_step);
         py1 = (float)(py1 + (ext)dy * -2 * time_step);
         double px1_sin = (double)(-(ext)px1 * sin_theta);
@@ -97,6 +110,11 @@ struct integration {
 
         c1 = (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step);
         c2 = (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step);
+    }
+
+    void step() {
+        turn();
+        move();
     }
 
     void draw(int draw) const {
@@ -165,9 +183,10 @@ void traj_together(int n, const float (*p)[traj_costates], bool bounded, float b
     int running = n, steps = 0;
     float t = 0;
     for (; tmax > t && running > 0; t = next_time(t)) {
+        for (int r = 0; r < running; r++) lanes[which[r]].turn();
         for (int r = 0; r < running; r++) {
             integration& run = lanes[which[r]];
-            run.step();
+            run.move();
             record(paths ? &paths[which[r]] : nullptr, run);
         }
         steps++;

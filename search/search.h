@@ -30,7 +30,7 @@ struct search_setup {
     // unpaced searches.
     bool stop_early = true;  // a pursuer candidate stops as soon as it cannot win
     bool reuse = true;       // an evaluation already known in this search is not run again
-    int lanes = 3;           // pursuer candidates integrated together ahead of their turn
+    int lanes = max_lanes;   // pursuer candidates integrated together ahead of their turn
                              // (1 to max_lanes; with reuse, which holds their results)
     bool replay = true;      // the shown evaluation of costates just accepted replays them
 };

@@ -183,7 +183,8 @@ TEST(Search, LeavingOutWorkChangesNothing) {
         {"replay", false, false, 1, true},
         {"two lanes", false, true, 2, false},
         {"four lanes, early stops", true, true, 4, false},
-        {"all, as the programs run", true, true, 3, true},
+        {"three lanes, replay", false, true, 3, true},
+        {"all, as the programs run", true, true, max_lanes, true},
     };
     auto with = [](const program& prog, const savings& s) {
         search_setup setup = prog.setup;

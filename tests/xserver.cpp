@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,8 +56,11 @@ xserver start_xserver(const std::vector<std::string>& extra) {
     posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
-                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    // -noreset: a server left without clients resets, and a client that
+    // connects meanwhile (wine's desktop, while a test looks for a window) can
+    // fail; the lookups below connect and disconnect all the time.
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -144,7 +148,8 @@ void stop_weston(compositor& w) {
 
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms) {
     Window found = 0;
-    for (int waited = 0; !found && waited < timeout_ms; waited += 10) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!found && std::chrono::steady_clock::now() < end) {
         if (Display* d = open_display(display)) {
             found = window_titled(d, DefaultRootWindow(d), title);
             XCloseDisplay(d);
