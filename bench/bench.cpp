@@ -50,7 +50,8 @@ void traj_straightforward(benchmark::State& state, const costate_set& p) {
     float sl1, sl2, r1, r2;
     traj(&r1, &r2, 0, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
     straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
-    if (sl1 != r1 || sl2 != r2) state.SkipWithError("the straightforward integration disagrees with traj");
+    if (sl1 != r1 || sl2 != r2)
+        state.SkipWithError("the straightforward integration disagrees with traj");
     for (auto _ : state) {
         straightforward_traj(&sl1, &sl2, horizon, p.px1, p.py1, p.pa1, p.px2, p.py2);
         benchmark::DoNotOptimize(sl1);
@@ -270,8 +271,8 @@ int main(int argc, char** argv) {
     }
     for (auto [name, prog] : programs)
         for (const savings& s : saving_steps)
-            benchmark::RegisterBenchmark(
-                ("savings/" + std::string(name) + "/" + s.name).c_str(), search_saving, *prog, s)
+            benchmark::RegisterBenchmark(("savings/" + std::string(name) + "/" + s.name).c_str(),
+                                         search_saving, *prog, s)
                 ->Unit(benchmark::kMillisecond);
     for (auto [name, prog] : programs)
         benchmark::RegisterBenchmark(("search/" + std::string(name) + "/window").c_str(),

@@ -33,7 +33,8 @@ void sweep(trials& t, judge_in_turn accept, int first, bool with_heading) {
     for (int i = -1; i <= 1; i++)
         for (int j = -1; j <= 1; j++)
             for (int k = -k_span; k <= k_span; k++)
-                lattice[n++] = {first, with_heading ? 3 : 2,
+                lattice[n++] = {first,
+                                with_heading ? 3 : 2,
                                 {(float)(i * dp), (float)(j * dp), (float)(k * dp)}};
     (t.*accept)(lattice, n);
 }

@@ -177,8 +177,7 @@ void show_current(search& run) {
 // The candidate that a move makes from costates p.
 void moved(const float* p, const move& m, float* out) {
     std::memcpy(out, p, sizeof(float) * max_costates);
-    for (int i = 0; i < m.count; i++)
-        out[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
+    for (int i = 0; i < m.count; i++) out[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
 }
 
 // Integrates the pursuer candidates of a group that the memo does not decide,

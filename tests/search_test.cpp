@@ -201,8 +201,7 @@ TEST(Search, LeavingOutWorkChangesNothing) {
         for (const savings& s : cases) {
             whole_run fewer = run_whole(*prog, with(*prog, s));
             expect_same_run(fewer, all, s.name);
-            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay)
-                << s.name;
+            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay) << s.name;
             EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << s.name;
         }
     }
