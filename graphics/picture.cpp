@@ -23,6 +23,13 @@ const unsigned palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 std::atomic<uint64_t> picture[picture_words];  // written by the program's thread only
 std::atomic<bool> changed{true};               // written since the window last looked
 
+// The words lit since the last clear, so that a clear touches only those (a
+// search's picture lights a few hundred of its 38,400); past the limit, a
+// clear clears them all.
+const std::size_t lit_limit = 4096;
+std::vector<int> lit;
+bool lit_overflow = false;
+
 // The kept pictures: every pixel written, as its index times 16 plus its
 // colour, and where each picture's pixels begin.
 bool keeping = false;
@@ -35,7 +42,12 @@ bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < gr
 
 void cleardevice() {
     if (keeping) kept_starts.push_back(kept_pixels.size());
-    for (auto& word : picture) word.store(0, std::memory_order_relaxed);
+    if (lit_overflow)
+        for (auto& word : picture) word.store(0, std::memory_order_relaxed);
+    else
+        for (int i : lit) picture[i].store(0, std::memory_order_relaxed);
+    lit.clear();
+    lit_overflow = false;
     changed.store(true, std::memory_order_release);
 }
 
@@ -48,9 +60,15 @@ void putpixel(int x, int y, int color) {
     }
     auto& word = picture[i / pixels_per_word];
     int shift = 8 * (i % pixels_per_word);
-    uint64_t w = word.load(std::memory_order_relaxed);
-    w = (w & ~(uint64_t{0xFF} << shift)) | (uint64_t(color & 15) << shift);
+    uint64_t was = word.load(std::memory_order_relaxed);
+    uint64_t w = (was & ~(uint64_t{0xFF} << shift)) | (uint64_t(color & 15) << shift);
     word.store(w, std::memory_order_relaxed);
+    if (was == 0 && w != 0) {
+        if (lit.size() < lit_limit)
+            lit.push_back(i / pixels_per_word);
+        else
+            lit_overflow = true;
+    }
     changed.store(true, std::memory_order_release);
 }
 

@@ -139,10 +139,59 @@ void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[tr
     *sl2 = run.c2;
 }
 
-void record(path* recorded, const integration& run) {
-    if (!recorded) return;
-    float at[4] = {run.x1, run.y1, run.x2, run.y2};
-    recorded->xy.insert(recorded->xy.end(), at, at + 4);
+// Lanes of integrations run together: the integrations and, for those still
+// running, their places in the lane array.
+struct lane_set {
+    integration lanes[max_lanes];
+    int running_count = 0;
+    int running[max_lanes];
+    int stopped_at[max_lanes];  // the steps taken when it stopped; -1 while it runs
+};
+
+__attribute__((noinline)) void grow(path& recorded) {
+    recorded.xy.resize(2 * recorded.xy.size() + 4 * 64);
+}
+
+// The positions after a step, into a path that grows as the steps come.
+inline void record(path& recorded, const integration& run) {
+    size_t at = 4 * (size_t)recorded.steps++;
+    if (recorded.xy.size() < at + 4) grow(recorded);
+    recorded.xy[at] = run.x1;
+    recorded.xy[at + 1] = run.y1;
+    recorded.xy[at + 2] = run.x2;
+    recorded.xy[at + 3] = run.y2;
+}
+
+// Steps every running lane until the horizon, or until none runs; returns the
+// steps taken.
+template <bool bounded, bool recording>
+int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
+    int steps = 0;
+    for (float t = 0; tmax > t && set.running_count > 0; t = next_time(t)) {
+        for (int r = 0; r < set.running_count; r++) set.lanes[set.running[r]].turn();
+        for (int r = 0; r < set.running_count; r++) {
+            integration& run = set.lanes[set.running[r]];
+            run.move();
+            if (recording) record(paths[set.running[r]], run);
+        }
+        steps++;
+        // The pursuer's accumulator never falls: it starts at +0, and every
+        // term added is a sum of squares times 0.01, so +0, positive, +inf or
+        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
+        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
+        // or c1 or bound NaN), the final cost fails it too, and the candidate
+        // is lost whatever the remaining steps do.
+        for (int r = 0; bounded && r < set.running_count;) {
+            int i = set.running[r];
+            if (set.lanes[i].c1 < bound) {
+                r++;
+                continue;
+            }
+            set.stopped_at[i] = steps;
+            set.running[r] = set.running[--set.running_count];
+        }
+    }
+    return steps;
 }
 
 }  // namespace
@@ -168,56 +217,36 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
     integrate<pacing::none>(sl1, sl2, draw, tmax, p);
 }
 
-// The integrations still running are lanes[0 .. running-1]; one that stops
-// early or ends leaves the set, and the others go on in the same loop.
 void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
                    lane_result* out, path* paths) {
-    integration lanes[max_lanes];
-    int which[max_lanes], stopped_at[max_lanes];
+    lane_set set;
     for (int i = 0; i < n; i++) {
-        lanes[i] = integration(p[i]);
-        which[i] = i;
-        stopped_at[i] = -1;
-        if (paths) paths[i].xy.clear();
+        set.lanes[i] = integration(p[i]);
+        set.running[set.running_count++] = i;
+        set.stopped_at[i] = -1;
+        if (paths) paths[i].steps = 0;
     }
-    int running = n, steps = 0;
-    float t = 0;
-    for (; tmax > t && running > 0; t = next_time(t)) {
-        for (int r = 0; r < running; r++) lanes[which[r]].turn();
-        for (int r = 0; r < running; r++) {
-            integration& run = lanes[which[r]];
-            run.move();
-            record(paths ? &paths[which[r]] : nullptr, run);
-        }
-        steps++;
-        // The pursuer's accumulator never falls: it starts at +0, and every
-        // term added is a sum of squares times 0.01, so +0, positive, +inf or
-        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
-        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
-        // or c1 or bound NaN), the final cost fails it too, and the candidate
-        // is lost whatever the remaining steps do.
-        for (int r = 0; bounded && r < running;) {
-            int i = which[r];
-            if (lanes[i].c1 < bound) {
-                r++;
-                continue;
-            }
-            stopped_at[i] = steps;
-            which[r] = which[--running];
-        }
-    }
-    for (; tmax > t; t = next_time(t)) steps++;  // the whole horizon's steps
+    int steps = bounded ? paths ? run_lanes<true, true>(set, bound, tmax, paths)
+                                : run_lanes<true, false>(set, bound, tmax, paths)
+                : paths ? run_lanes<false, true>(set, bound, tmax, paths)
+                        : run_lanes<false, false>(set, bound, tmax, paths);
     for (int i = 0; i < n; i++) {
-        bool stopped = stopped_at[i] >= 0;
-        out[i] = {!stopped, lanes[i].c1, stopped ? 0.0f : lanes[i].c2,
-                  stopped ? steps - stopped_at[i] : 0};
+        const integration& run = set.lanes[i];
+        bool stopped = set.stopped_at[i] >= 0;
+        out[i] = {!stopped, run.c1, stopped ? 0.0f : run.c2, stopped ? set.stopped_at[i] : steps};
     }
+}
+
+int horizon_steps(float tmax) {
+    int steps = 0;
+    for (float t = 0; tmax > t; t = next_time(t)) steps++;
+    return steps;
 }
 
 void draw_path(const path& recorded, int draw) {
     if (draw > 0) xclear();
     if (draw == 0) return;
-    for (size_t i = 0; i + 3 < recorded.xy.size(); i += 4) {
+    for (size_t i = 0; i < 4 * (size_t)recorded.steps; i += 4) {
         plot(recorded.xy[i], recorded.xy[i + 1], pursuer_color);
         plot(recorded.xy[i + 2], recorded.xy[i + 3], evader_color);
     }

@@ -26,20 +26,24 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
 enum { traj_costates = 5 };
 
 // Where the two players were after each step of an integration (pursuer x, y,
-// evader x, y, four floats a step), to draw it later exactly as traj would.
+// evader x, y: four floats a step), to draw it later exactly as traj would.
 struct path {
-    std::vector<float> xy;
+    int steps = 0;
+    std::vector<float> xy;  // at least 4 * steps
 };
 
 // How one silent integration of several run together ended: whole, with both
 // costs as traj gives them; or stopped because the pursuer's cost could no
 // longer end below the bound, with sl1 its cost so far (a lower bound of the
-// final one, or NaN), sl2 unset and the steps it left out.
+// final one, or NaN) and sl2 unset. steps: the steps it ran.
 struct lane_result {
     bool whole;
     float sl1, sl2;
-    int left_out;
+    int steps;
 };
+
+// The steps of an integration over tmax.
+int horizon_steps(float tmax);
 
 // At most this many integrations run together.
 const int max_lanes = 4;
@@ -49,7 +53,8 @@ const int max_lanes = 4;
 // each gives exactly what it would give alone. With bounded, each stops as soon
 // as its pursuer's cost can no longer end strictly below bound (that cost never
 // falls during an integration). paths, when given, receive each integration's
-// positions.
+// positions (a path whose xy holds 4 * horizon_steps(tmax) floats already
+// does not grow).
 void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
                    lane_result* out, path* paths = nullptr);
 

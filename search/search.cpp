@@ -95,7 +95,7 @@ void integrate_latest(search& run, const float* const* sets, int n, bool pursuer
     for (int i = 0; i < n; i++) {
         evaluation_key key = key_of(sets[i]);
         run.latest[i] = {out[i].whole, key, out[i].sl1, out[i].sl2};
-        run.steps_saved += out[i].left_out;
+        run.steps_saved += run.horizon - out[i].steps;
         if (run.setup->reuse) run.memo[key] = {out[i].whole, out[i].sl1, out[i].sl2};
     }
 }
@@ -200,7 +200,9 @@ void integrate_ahead(search& run, const float (*candidates)[max_costates], int n
 // group is dropped (their results stay known) and the next group starts after
 // it, from the new costates: the same judgements as one candidate at a time.
 void try_in_turn(search& run, const move* moves, int n, bool pursuer) {
-    int lanes = pursuer && saving(run) && run.setup->reuse ? run.setup->lanes : 1;
+    int lanes = pursuer && saving(run) && run.setup->reuse
+                    ? std::min(std::max(run.setup->lanes, 1), max_lanes)
+                    : 1;
     for (int next = 0; next < n;) {
         int size = std::min(lanes, n - next);
         float candidates[max_lanes][max_costates];
@@ -245,6 +247,11 @@ void trials::try_evader_in_turn(const move* moves, int n) { try_in_turn(run_, mo
 
 search start_search(const search_setup& setup, float tmax) {
     search run{&setup, tmax, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0};
+    run.horizon = horizon_steps(tmax);
+    if (replaying(run) && setup.show != 0) {  // room for every path it records
+        for (path& kept : run.latest_paths) kept.xy.resize(4 * (size_t)run.horizon);
+        run.current_path.xy.resize(4 * (size_t)run.horizon);
+    }
     rotation(rho, &run.p[px1], &run.p[py1]);
     rotation(rho, &run.p[px2], &run.p[py2]);
     show_current(run);

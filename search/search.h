@@ -76,6 +76,7 @@ struct search {
     long evaluations;       // evaluations judged or drawn so far (calls of traj by the rules)
     long integrations = 0;  // of those, the ones integrated, plus those run ahead of their turn
     long steps_saved = 0;   // integration steps left out by stopping candidates early
+    int horizon = 0;        // the steps of a whole integration
     evaluation_memo memo = {};
     kept_integration latest[max_lanes] = {};  // the latest integrations, run together
     path latest_paths[max_lanes] = {};        // their paths, when the search draws

@@ -55,6 +55,7 @@ TEST(Traj, HorizonDecidesTheNumberOfSteps) {
         // The evader never leaves the plot square in 301 steps; one plot a step.
         EXPECT_EQ(recorded.count(evader_color), c.steps) << "tmax " << c.tmax;
         EXPECT_EQ(recorded.clears, 1) << "tmax " << c.tmax;
+        EXPECT_EQ(horizon_steps(c.tmax), c.steps) << "tmax " << c.tmax;
         if (c.steps == 0) {
             EXPECT_EQ(sl1, 0);
             EXPECT_EQ(sl2, 0);

@@ -293,7 +293,7 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
                 ASSERT_TRUE(r.whole) << i << " lane " << l;
                 EXPECT_EQ(std::memcmp(&r.sl1, &full1[l], 4), 0) << i;
                 EXPECT_EQ(std::memcmp(&r.sl2, &full2[l], 4), 0) << i;
-                EXPECT_EQ(r.left_out, 0);
+                EXPECT_EQ(r.steps, horizon_steps(3));
                 start_recording();
                 draw_path(paths[l], 1);
                 EXPECT_EQ(recorded.clears, 1);
@@ -306,8 +306,8 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
             } else if (!r.whole) {
                 EXPECT_TRUE(std::isnan(full1[l]) || !(full1[l] < r.sl1))
                     << i << ": " << r.sl1 << " above " << full1[l];
-                EXPECT_GE(r.left_out, 0);
-                EXPECT_LE(r.left_out, 300);
+                EXPECT_GE(r.steps, 1);
+                EXPECT_LE(r.steps, horizon_steps(3));
                 stopped++;
             }
         }

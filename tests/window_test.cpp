@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "graphics/graphics.h"
 #include "graphics/picture.h"
 #include "programs/settings.h"
 #include "tests/pictures.h"
@@ -211,6 +212,25 @@ TEST(ReplayStore, KeepsAWholePlanesweepInAboutAMegabyte) {
     std::vector<uint32_t> kept(graph_width * graph_height);
     picture_kept_rgb(picture_kept_count() - 1, kept.data());
     EXPECT_EQ(kept, expected_picture(planesweep_program)) << "the last kept picture is the final";
+}
+
+// A clear leaves no pixel lit, whether few words or more than it tracks were
+// lit since the last one, and however the pixels were written over.
+TEST(Picture, ClearLeavesNothingLit) {
+    const int spread[] = {1, 7, 300, 4096, 5000, 38400};  // words lit, one pixel in each
+    for (int words : spread) {
+        for (int w = 0; w < words; w++) {
+            int i = w * 8 + w % 8;
+            putpixel(i % graph_width, i / graph_width, 1 + w % 15);
+            if (w % 3 == 0) putpixel(i % graph_width, i / graph_width, 0);  // lit, then dark
+        }
+        putpixel(-1, 5, 12);  // outside: nothing
+        cleardevice();
+        int lit = 0;
+        for (int y = 0; y < graph_height; y++)
+            for (int x = 0; x < graph_width; x++) lit += getpixel(x, y) != 0;
+        EXPECT_EQ(lit, 0) << words << " words lit before the clear";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
