@@ -36,30 +36,40 @@ std::string without_cr(std::string text) {
     return text;
 }
 
-// A wine prefix of this test process's own, made by wine on first use: the
-// desktop process that wine starts for a prefix keeps the display of the
-// program that started it, so no two tests may share one.
+// The wine prefix the tests share, made whole by the test fixture (run by
+// hand, without it: one of this process's own, made here).
+std::string own_prefix;
 std::string wine_prefix() {
     static std::string prefix = [] {
+        if (const char* shared = std::getenv("WINE_TEST_PREFIX")) return std::string(shared);
         char dir[] = "/tmp/wine-prefix-XXXXXX";
-        std::string made = mkdtemp(dir) ? dir : "";
-        // Made whole before the first program starts in it.
-        std::string boot = "WINEPREFIX='" + made +
+        own_prefix = mkdtemp(dir) ? dir : "";
+        std::string boot = "WINEPREFIX='" + own_prefix +
                            "' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= " +
-                           "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + made + "' wineserver -w";
+                           "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + own_prefix +
+                           "' wineserver -w";
         if (std::system(boot.c_str()) != 0) {
             // the programs' own start makes up what is missing
         }
-        return made;
+        return own_prefix;
     }();
     return prefix;
 }
 
-void remove_wine_prefix() {
-    std::string prefix = wine_prefix();
-    std::string stop = "WINEPREFIX='" + prefix + "' wineserver -k 2>/dev/null; WINEPREFIX='" +
-                       prefix + "' wineserver -w 2>/dev/null; rm -rf '" + prefix + "'";
+// Ends every wine process of the prefix: the desktop that wine starts keeps
+// the display it was started on, so each test starts wine afresh.
+void stop_wine() {
+    std::string stop = "WINEPREFIX='" + wine_prefix() + "' wineserver -k 2>/dev/null; WINEPREFIX='" +
+                       wine_prefix() + "' wineserver -w 2>/dev/null";
     if (std::system(stop.c_str()) != 0) {
+        // no server was running
+    }
+}
+
+void remove_own_prefix() {
+    if (own_prefix.empty()) return;
+    std::string remove = "rm -rf '" + own_prefix + "'";
+    if (std::system(remove.c_str()) != 0) {
         // a prefix left behind in /tmp costs nothing but room
     }
 }
@@ -88,9 +98,11 @@ class WindowsProgram : public testing::TestWithParam<program_case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
     static void TearDownTestSuite() {
-        remove_wine_prefix();
+        remove_own_prefix();
         stop_xserver(server);
     }
+    void SetUp() override { stop_wine(); }
+    void TearDown() override { stop_wine(); }
     static xserver server;
 };
 xserver WindowsProgram::server;
