@@ -13,5 +13,15 @@ int drawing_record::count(int color) const {
     return n;
 }
 
-void cleardevice() { recorded.clears++; }
-void putpixel(int x, int y, int color) { recorded.pixels.push_back({x, y, color}); }
+namespace {
+void mix(uint64_t v) { recorded.digest = (recorded.digest ^ v) * 1099511628211u; }
+}  // namespace
+
+void cleardevice() {
+    recorded.clears++;
+    mix(0xC1EA4);
+}
+void putpixel(int x, int y, int color) {
+    recorded.pixels.push_back({x, y, color});
+    mix((uint64_t)x << 32 | (uint64_t)y << 8 | (uint64_t)color);
+}

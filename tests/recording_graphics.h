@@ -2,6 +2,7 @@
 // tests of the model and the search that look at what traj draws.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct drawn_pixel {
@@ -11,6 +12,7 @@ struct drawn_pixel {
 struct drawing_record {
     int clears = 0;
     std::vector<drawn_pixel> pixels;
+    uint64_t digest = 1469598103934665603u;  // of every clear and pixel, in order
     int count(int color) const;
 };
 

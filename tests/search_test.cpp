@@ -137,6 +137,26 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     }
 }
 
+// Everything a whole search draws, each clear and each pixel in order, as
+// the programs have always drawn it (chauffeur unpaced: its pauses draw nothing).
+TEST(Search, DrawsWhatItHasAlwaysDrawn) {
+    const struct {
+        const program* prog;
+        uint64_t digest;
+    } cases[] = {{&chauffeur_program, 11111950519275503339u},
+                 {&gridsweep_program, 5465591825974409025u},
+                 {&planesweep_program, 13397123417215841911u}};
+    for (const auto& c : cases) {
+        search_setup setup = c.prog->setup;
+        setup.pace = pacing::none;
+        start_recording();
+        testing::internal::CaptureStdout();
+        solve(setup, c.prog->tmax, c.prog->dpmin, c.prog->nmax);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(recorded.digest, c.digest) << recorded.clears << " clears";
+    }
+}
+
 // What a whole search shows: its lines, what it drew in order, its counts.
 struct whole_run {
     std::string lines;

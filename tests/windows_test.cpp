@@ -44,10 +44,9 @@ std::string wine_prefix() {
         if (const char* shared = std::getenv("WINE_TEST_PREFIX")) return std::string(shared);
         char dir[] = "/tmp/wine-prefix-XXXXXX";
         own_prefix = mkdtemp(dir) ? dir : "";
-        std::string boot = "WINEPREFIX='" + own_prefix +
-                           "' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= " +
-                           "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + own_prefix +
-                           "' wineserver -w";
+        std::string boot =
+            "WINEPREFIX='" + own_prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= " +
+            "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + own_prefix + "' wineserver -w";
         if (std::system(boot.c_str()) != 0) {
             // the programs' own start makes up what is missing
         }
@@ -59,8 +58,9 @@ std::string wine_prefix() {
 // Ends every wine process of the prefix: the desktop that wine starts keeps
 // the display it was started on, so each test starts wine afresh.
 void stop_wine() {
-    std::string stop = "WINEPREFIX='" + wine_prefix() + "' wineserver -k 2>/dev/null; WINEPREFIX='" +
-                       wine_prefix() + "' wineserver -w 2>/dev/null";
+    std::string stop = "WINEPREFIX='" + wine_prefix() +
+                       "' wineserver -k 2>/dev/null; WINEPREFIX='" + wine_prefix() +
+                       "' wineserver -w 2>/dev/null";
     if (std::system(stop.c_str()) != 0) {
         // no server was running
     }
