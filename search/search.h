@@ -31,8 +31,9 @@ struct search_setup {
     bool stop_early = true;  // a pursuer candidate stops as soon as it cannot win
     bool reuse = true;       // an evaluation already known in this search is not run again
     int lanes = max_lanes;   // pursuer candidates integrated together ahead of their turn
-                             // (1 to max_lanes; with reuse, which holds their results)
-    bool replay = true;      // the shown evaluation of costates just accepted replays them
+                             // (1 to max_lanes; only with reuse, whose table keeps their results)
+    bool replay = true;      // the shown evaluation of costates just accepted draws the path
+                             // recorded while they were judged
 };
 
 // What the silent evaluations of one search found, keyed on the exact bits of
@@ -81,7 +82,7 @@ struct search {
     kept_integration latest[max_lanes] = {};  // the latest integrations, run together
     path latest_paths[max_lanes] = {};        // their paths, when the search draws
     kept_integration current = {};            // one of p, kept to be shown again
-    path current_path = {};
+    path current_path = {};                   // its path, when the search draws
 };
 
 // What a move set sees of the search: the current costates and step, and the
