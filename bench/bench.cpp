@@ -133,30 +133,22 @@ void whole_search(benchmark::State& state, const program& prog, int show) {
 void search_unseen(benchmark::State& state, const program& prog) { whole_search(state, prog, 0); }
 
 // Which of the work that changes no result a search leaves out.
-struct savings {
-    const char* name;
-    bool stop_early, reuse;
-    int lanes;
-    bool replay;
-};
-const savings saving_steps[] = {
-    {"nothing", false, false, 1, false},
-    {"early_stops", true, false, 1, false},
-    {"reuse", false, true, 1, false},
-    {"early_stops+reuse", true, true, 1, false},
-    {"early_stops+reuse+replay", true, true, 1, true},
-    {"all", true, true, max_lanes, true},
+const std::pair<const char*, savings> saving_steps[] = {
+    {"nothing", {false, false, 1, false}},
+    {"early_stops", {true, false, 1, false}},
+    {"reuse", {false, true, 1, false}},
+    {"early_stops+reuse", {true, true, 1, false}},
+    {"early_stops+reuse+replay", {true, true, 1, true}},
+    {"all", {}},
 };
 
 // A drawn search, as the programs run it, leaving out only some of that work.
 void search_saving(benchmark::State& state, const program& prog, const savings& s) {
     program p = prog;
-    p.setup.stop_early = s.stop_early;
-    p.setup.reuse = s.reuse;
-    p.setup.lanes = s.lanes;
-    p.setup.replay = s.replay;
+    p.setup.saving = s;
     whole_search(state, p, 1);
 }
+
 void search_drawn(benchmark::State& state, const program& prog) { whole_search(state, prog, 1); }
 
 // The same with the window open: registered last, since the window stays.
@@ -224,11 +216,11 @@ class ratio_reporter : public benchmark::ConsoleReporter {
             }
         }
         for (const char* prog : {"gridsweep", "planesweep"}) {
-            std::string first = std::string("savings/") + prog + "/" + saving_steps[0].name;
-            for (const savings& s : saving_steps) {
-                double t = times[std::string("savings/") + prog + "/" + s.name];
+            std::string first = std::string("savings/") + prog + "/" + saving_steps[0].first;
+            for (const auto& [name, s] : saving_steps) {
+                double t = times[std::string("savings/") + prog + "/" + name];
                 if (times[first] > 0 && t > 0)
-                    std::printf("%-10s leaving out %-25s %5.2f x as fast\n", prog, s.name,
+                    std::printf("%-10s leaving out %-25s %5.2f x as fast\n", prog, name,
                                 times[first] / t);
             }
         }
@@ -270,8 +262,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     for (auto [name, prog] : programs)
-        for (const savings& s : saving_steps)
-            benchmark::RegisterBenchmark(("savings/" + std::string(name) + "/" + s.name).c_str(),
+        for (const auto& [saved, s] : saving_steps)
+            benchmark::RegisterBenchmark(("savings/" + std::string(name) + "/" + saved).c_str(),
                                          search_saving, *prog, s)
                 ->Unit(benchmark::kMillisecond);
     for (auto [name, prog] : programs)

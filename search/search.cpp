@@ -43,7 +43,7 @@ void print_end(const search& run) {
 
 // Unpaced searches leave out the work that cannot change a result.
 bool saving(const search& run) { return run.setup->pace == pacing::none; }
-bool replaying(const search& run) { return saving(run) && run.setup->replay; }
+bool replaying(const search& run) { return saving(run) && run.setup->saving.replay; }
 
 // One call of traj for costates p, in the form the costate set takes.
 void integrate_costates(search& run, const float* p, int draw, float* c1, float* c2) {
@@ -73,7 +73,7 @@ evaluation_key key_of(const float* p) {
 // pursuer candidate a lower bound of its cost that cannot beat sl1 (a bound
 // that might is no answer: the candidate is integrated again).
 const known_costs* decided(const search& run, const evaluation_key& key, bool pursuer) {
-    if (!run.setup->reuse) return nullptr;
+    if (!run.setup->saving.reuse) return nullptr;
     auto known = run.memo.find(key);
     if (known == run.memo.end()) return nullptr;
     const known_costs& k = known->second;
@@ -88,7 +88,7 @@ void integrate_latest(search& run, const float* const* sets, int n, bool pursuer
     for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
     lane_result out[max_lanes];
     bool record = replaying(run) && run.setup->show != 0;
-    traj_together(n, p, pursuer && run.setup->stop_early, run.sl1, run.tmax, out,
+    traj_together(n, p, pursuer && run.setup->saving.stop_early, run.sl1, run.tmax, out,
                   record ? run.latest_paths : nullptr);
     run.integrations += n;
     for (int i = 0; i < max_lanes; i++) run.latest[i].whole = false;
@@ -96,7 +96,7 @@ void integrate_latest(search& run, const float* const* sets, int n, bool pursuer
         evaluation_key key = key_of(sets[i]);
         run.latest[i] = {out[i].whole, key, out[i].sl1, out[i].sl2};
         run.steps_saved += run.horizon - out[i].steps;
-        if (run.setup->reuse) run.memo[key] = {out[i].whole, out[i].sl1, out[i].sl2};
+        if (run.setup->saving.reuse) run.memo[key] = {out[i].whole, out[i].sl1, out[i].sl2};
     }
 }
 
@@ -200,8 +200,8 @@ void integrate_ahead(search& run, const float (*candidates)[max_costates], int n
 // group is dropped (their results stay known) and the next group starts after
 // it, from the new costates: the same judgements as one candidate at a time.
 void try_in_turn(search& run, const move* moves, int n, bool pursuer) {
-    int lanes = pursuer && saving(run) && run.setup->reuse
-                    ? std::min(std::max(run.setup->lanes, 1), max_lanes)
+    int lanes = pursuer && saving(run) && run.setup->saving.reuse
+                    ? std::min(std::max(run.setup->saving.lanes, 1), max_lanes)
                     : 1;
     for (int next = 0; next < n;) {
         int size = std::min(lanes, n - next);

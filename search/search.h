@@ -19,21 +19,24 @@ class trials;
 // A move set runs once per iteration and tries its candidates through trials.
 using move_set = void (*)(trials& t);
 
-// How a program's search runs.
-struct search_setup {
-    move_set moves;
-    bool has_pa2;  // the evader's heading costate is part of the set
-    pacing pace;   // pacing inside every evaluation
-    int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
-    // Work left out without changing a single result, each on a switch of its
-    // own so that tests can compare and the benchmark can measure; only in
-    // unpaced searches.
+// Work an unpaced search leaves out without changing a single result, each on
+// a switch of its own so that tests can compare and the benchmark can measure.
+struct savings {
     bool stop_early = true;  // a pursuer candidate stops as soon as it cannot win
     bool reuse = true;       // an evaluation already known in this search is not run again
     int lanes = max_lanes;   // pursuer candidates integrated together ahead of their turn
                              // (1 to max_lanes; only with reuse, whose table keeps their results)
     bool replay = true;      // the shown evaluation of costates just accepted draws the path
                              // recorded while they were judged
+};
+
+// How a program's search runs.
+struct search_setup {
+    move_set moves;
+    bool has_pa2;  // the evader's heading costate is part of the set
+    pacing pace;   // pacing inside every evaluation
+    int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
+    savings saving = {};
 };
 
 // What the silent evaluations of one search found, keyed on the exact bits of

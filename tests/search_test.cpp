@@ -190,39 +190,28 @@ void expect_same_run(const whole_run& a, const whole_run& b, const std::string& 
 // evaluations as a search that integrates every one of them; only fewer
 // integrations.
 TEST(Search, LeavingOutWorkChangesNothing) {
-    struct savings {
-        const char* name;
-        bool stop_early, reuse;
-        int lanes;
-        bool replay;
-    };
-    const savings none = {"nothing left out", false, false, 1, false};
-    const savings cases[] = {
-        {"early stops", true, false, 1, false},
-        {"reuse", false, true, 1, false},
-        {"replay", false, false, 1, true},
-        {"two lanes", false, true, 2, false},
-        {"four lanes, early stops", true, true, 4, false},
-        {"three lanes, replay", false, true, 3, true},
-        {"all, as the programs run", true, true, max_lanes, true},
-    };
-    auto with = [](const program& prog, const savings& s) {
-        search_setup setup = prog.setup;
-        setup.stop_early = s.stop_early;
-        setup.reuse = s.reuse;
-        setup.lanes = s.lanes;
-        setup.replay = s.replay;
-        return setup;
+    const savings none = {false, false, 1, false};
+    const std::pair<const char*, savings> cases[] = {
+        {"early stops", {true, false, 1, false}},
+        {"reuse", {false, true, 1, false}},
+        {"replay", {false, false, 1, true}},
+        {"two lanes", {false, true, 2, false}},
+        {"four lanes, early stops", {true, true, 4, false}},
+        {"three lanes, replay", {false, true, 3, true}},
+        {"all, as the programs run", {}},
     };
     for (const program* prog : {&gridsweep_program, &planesweep_program}) {
-        whole_run all = run_whole(*prog, with(*prog, none));
+        search_setup setup = prog->setup;
+        setup.saving = none;
+        whole_run all = run_whole(*prog, setup);
         EXPECT_EQ(all.end.integrations, all.end.evaluations);
         EXPECT_EQ(all.end.steps_saved, 0);
-        for (const savings& s : cases) {
-            whole_run fewer = run_whole(*prog, with(*prog, s));
-            expect_same_run(fewer, all, s.name);
-            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay) << s.name;
-            EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << s.name;
+        for (const auto& [name, s] : cases) {
+            setup.saving = s;
+            whole_run fewer = run_whole(*prog, setup);
+            expect_same_run(fewer, all, name);
+            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay) << name;
+            EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << name;
         }
     }
 }
@@ -259,7 +248,7 @@ TEST(Search, CandidatesIntegratedTogetherAreJudgedAsOneAtATime) {
         whole_run one = run_whole(*prog, sequential);
         for (int lanes = 2; lanes <= max_lanes; lanes++) {
             search_setup together = prog->setup;
-            together.lanes = lanes;
+            together.saving.lanes = lanes;
             expect_same_run(run_whole(*prog, together), one, std::to_string(lanes) + " lanes");
             int group_start = 0;
             for (int at : accepted_at) {
