@@ -148,6 +148,7 @@ struct lane_set {
     int stopped_at[max_lanes];  // the steps taken when it stopped; -1 while it runs
 };
 
+// More room for a path: rarely needed, so kept out of the step loop.
 __attribute__((noinline)) void grow(path& recorded) {
     recorded.xy.resize(2 * recorded.xy.size() + 4 * 64);
 }
