@@ -1,8 +1,6 @@
 // The move sets: what one iteration tries for each player. Every move is
 // made from the current costates at the moment it is tried, so a move taken
 // earlier in the iteration is the base of every later one.
-#include <cstring>
-
 #include "model/ext.h"
 #include "search/search.h"
 

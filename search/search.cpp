@@ -122,6 +122,13 @@ bool judge(search& run, const float* candidate, bool pursuer, float* c1, float* 
     return known->whole;
 }
 
+// Latest integration i, with its path, becomes the one kept to be shown.
+void keep_latest(search& run, int i) {
+    run.current = run.latest[i];
+    std::swap(run.current_path, run.latest_paths[i]);
+    run.latest[i].whole = false;
+}
+
 // The costates just became those of a candidate: keeps its integration to be
 // shown, when it is among the latest (or, unseen, just its costs).
 void keep_current(search& run) {
@@ -133,11 +140,10 @@ void keep_current(search& run) {
         return;
     }
     for (int i = 0; i < max_lanes; i++) {
-        if (!run.latest[i].whole || !(run.latest[i].key == key)) continue;
-        run.current = run.latest[i];
-        std::swap(run.current_path, run.latest_paths[i]);
-        run.latest[i].whole = false;
-        return;
+        if (run.latest[i].whole && run.latest[i].key == key) {
+            keep_latest(run, i);
+            return;
+        }
     }
 }
 
@@ -165,9 +171,7 @@ void show_current(search& run) {
     if (!run.current.whole || !(run.current.key == key_of(run.p))) {
         const float* p = run.p;
         integrate_latest(run, &p, 1, false);
-        run.current = run.latest[0];
-        std::swap(run.current_path, run.latest_paths[0]);
-        run.latest[0].whole = false;
+        keep_latest(run, 0);
     }
     run.sl1 = run.current.c1;
     run.sl2 = run.current.c2;
@@ -178,6 +182,12 @@ void show_current(search& run) {
 void moved(const float* p, const move& m, float* out) {
     std::memcpy(out, p, sizeof(float) * max_costates);
     for (int i = 0; i < m.count; i++) out[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
+}
+
+bool try_move(search& run, const move& m, bool pursuer) {
+    float candidate[max_costates];
+    moved(run.p, m, candidate);
+    return accept_if(run, candidate, pursuer);
 }
 
 // Integrates the pursuer candidates of a group that the memo does not decide,
@@ -232,16 +242,8 @@ void evaluate(search& run, const float* p, int draw, float* c1, float* c2) {
     integrate_costates(run, p, draw, c1, c2);
 }
 
-bool trials::try_pursuer(const move& m) {
-    float candidate[max_costates];
-    moved(run_.p, m, candidate);
-    return accept_if(run_, candidate, true);
-}
-bool trials::try_evader(const move& m) {
-    float candidate[max_costates];
-    moved(run_.p, m, candidate);
-    return accept_if(run_, candidate, false);
-}
+bool trials::try_pursuer(const move& m) { return try_move(run_, m, true); }
+bool trials::try_evader(const move& m) { return try_move(run_, m, false); }
 void trials::try_pursuer_in_turn(const move* moves, int n) { try_in_turn(run_, moves, n, true); }
 void trials::try_evader_in_turn(const move* moves, int n) { try_in_turn(run_, moves, n, false); }
 

@@ -88,14 +88,12 @@ struct search {
     path current_path = {};                   // its path, when the search draws
 };
 
-// What a move set sees of the search: the current costates and step, and the
-// ways to try a candidate, each built from the costates current at its turn.
-// Only an accepted candidate changes the costates, and always together with
-// its own costs.
+// What a move set sees of the search: the current step, and the ways to try
+// a move, each made from the costates current at its turn. Only an accepted
+// candidate changes the costates, and always together with its own costs.
 class trials {
    public:
     explicit trials(search& run) : run_(run) {}
-    const float* costates() const { return run_.p; }
     float dp() const { return run_.dp; }
     bool has_pa2() const { return run_.setup->has_pa2; }
     // Tries a move for the pursuer (judged on sl1) or the evader (on sl2): it
