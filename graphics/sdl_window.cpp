@@ -102,31 +102,18 @@ void present(screen& sc) {
     SDL_RenderPresent(sc.renderer);
 }
 
-void key_pressed(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_ESCAPE:
-            window_key_pressed(window_key::enter);
-            break;
-        case SDLK_HOME:
-            window_key_pressed(window_key::first);
-            break;
-        case SDLK_LEFT:
-            window_key_pressed(window_key::previous);
-            break;
-        case SDLK_RIGHT:
-            window_key_pressed(window_key::next);
-            break;
-        case SDLK_END:
-            window_key_pressed(window_key::last);
-            break;
-        case SDLK_SPACE:
-            window_key_pressed(window_key::play);
-            break;
-        default:
-            break;
-    }
+// The keys the window answers, and what each does.
+const struct {
+    SDL_Keycode code;
+    window_key key;
+} keys[] = {{SDLK_RETURN, window_key::enter},  {SDLK_KP_ENTER, window_key::enter},
+            {SDLK_ESCAPE, window_key::enter},  {SDLK_HOME, window_key::first},
+            {SDLK_LEFT, window_key::previous}, {SDLK_RIGHT, window_key::next},
+            {SDLK_END, window_key::last},      {SDLK_SPACE, window_key::play}};
+
+void key_pressed(SDL_Keycode code) {
+    for (const auto& k : keys)
+        if (k.code == code) window_key_pressed(k.key);
 }
 
 void pump_events_for(int ms) {

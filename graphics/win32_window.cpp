@@ -52,30 +52,19 @@ void paint(HWND w) {
     EndPaint(w, &ps);
 }
 
-void key_pressed(WPARAM key) {
-    switch (key) {
-        case VK_RETURN:  // the keypad's Enter too
-        case VK_ESCAPE:
-            window_key_pressed(window_key::enter);
-            break;
-        case VK_HOME:
-            window_key_pressed(window_key::first);
-            break;
-        case VK_LEFT:
-            window_key_pressed(window_key::previous);
-            break;
-        case VK_RIGHT:
-            window_key_pressed(window_key::next);
-            break;
-        case VK_END:
-            window_key_pressed(window_key::last);
-            break;
-        case VK_SPACE:
-            window_key_pressed(window_key::play);
-            break;
-        default:
-            break;
-    }
+// The keys the window answers, and what each does (VK_RETURN is the keypad's
+// Enter too).
+const struct {
+    WPARAM code;
+    window_key key;
+} keys[] = {{VK_RETURN, window_key::enter}, {VK_ESCAPE, window_key::enter},
+            {VK_HOME, window_key::first},   {VK_LEFT, window_key::previous},
+            {VK_RIGHT, window_key::next},   {VK_END, window_key::last},
+            {VK_SPACE, window_key::play}};
+
+void key_pressed(WPARAM code) {
+    for (const auto& k : keys)
+        if (k.code == code) window_key_pressed(k.key);
 }
 
 void next_frame(HWND w) {
