@@ -23,6 +23,7 @@ namespace {
 
 const int run_timeout_ms = 120000;
 const int window_timeout_ms = 10000;
+const int pixels_timeout_ms = 10000;  // for the window to show a picture
 const std::string result_head = "\nR\xC3\xA9sultat";
 
 // Whole lines only, each as the whole run prints it.
@@ -85,11 +86,7 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     ASSERT_NE(w, 0u) << "no window titled " << c.name;
 
     // The picture reaches the window within a few frames.
-    std::vector<uint32_t> seen;
-    for (int tries = 0; tries < 500 && seen != expected; tries++) {
-        seen = window_pixels(server.display, w);
-        if (seen != expected) usleep(20000);
-    }
+    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
     ASSERT_EQ(seen.size(), expected.size());
     int wrong = 0;
     for (size_t i = 0; i < seen.size(); i++) wrong += seen[i] != expected[i];
@@ -122,18 +119,6 @@ TEST_P(Window, StartsNoOtherProcess) {
     std::remove(trace.c_str());
 }
 
-// The window's pixels, once they equal expected (within a few frames), or
-// the last ones seen.
-std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long w,
-                                        const std::vector<uint32_t>& expected) {
-    std::vector<uint32_t> seen;
-    for (int tries = 0; tries < 500 && seen != expected; tries++) {
-        seen = window_pixels(display, w);
-        if (seen != expected) usleep(10000);
-    }
-    return seen;
-}
-
 bool title_becomes(const std::string& display, unsigned long w, const std::string& title) {
     for (int tries = 0; tries < 3000; tries++) {
         if (window_title(display, w) == title) return true;
@@ -163,22 +148,24 @@ TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
 
     press_key(server.display, w, XK_Home);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - 1 of " + std::to_string(count)));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, start) == start) << "the start point";
+    EXPECT_TRUE(pixels_once_equal(server.display, w, start, pixels_timeout_ms) == start)
+        << "the start point";
     press_key(server.display, w, XK_Right);
     press_key(server.display, w, XK_Right);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, second_head) == second_head)
+    EXPECT_TRUE(pixels_once_equal(server.display, w, second_head, pixels_timeout_ms) == second_head)
         << "the head of iteration 2";
     press_key(server.display, w, XK_End);
     std::string of_all = std::to_string(count) + " of " + std::to_string(count);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, last) == last) << "the final picture";
+    EXPECT_TRUE(pixels_once_equal(server.display, w, last, pixels_timeout_ms) == last)
+        << "the final picture";
 
     // Space plays from the shown picture on and stops at the final one.
     press_key(server.display, w, XK_Left);
     press_key(server.display, w, XK_space);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, last) == last);
+    EXPECT_TRUE(pixels_once_equal(server.display, w, last, pixels_timeout_ms) == last);
 
     // Enter in the window ends the program, standard input still open.
     press_key(server.display, w, XK_Return);

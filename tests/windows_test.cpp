@@ -20,7 +20,7 @@ namespace {
 
 const int run_timeout_ms = 180000;
 const int window_timeout_ms = 60000;  // wine takes its time to start
-const std::string no_window_line = "Erreur initgraph -2 0xFFFFFFFE\n";
+const int pixels_timeout_ms = 10000;  // for the window to show a picture
 
 // The C library's text mode ends Windows console lines with \r\n.
 std::string windows_lines(const std::string& text) {
@@ -120,18 +120,14 @@ TEST_P(WindowsProgram, PrintsTheWholeTranscriptWithoutADisplay) {
 TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
     const program_case& c = GetParam();
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    std::string whole = transcript(c.name).substr(no_window_line.size());
+    std::string whole = windowed_transcript(c.name);
     std::vector<uint32_t> expected = expected_picture(*c.prog);
     child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
     ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms)) << ch.output << ch.errors;
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     if (w == 0) finish(ch, 0);  // ends it, keeping what it said
     ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.errors;
-    std::vector<uint32_t> seen;
-    for (int tries = 0; tries < 500 && seen != expected; tries++) {
-        seen = window_pixels(server.display, w);
-        if (seen != expected) usleep(20000);
-    }
+    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
     EXPECT_TRUE(seen == expected) << "the client area is not the final picture";
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
@@ -141,7 +137,7 @@ TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
 // The close button: status 1 and a word on standard error before the result
 // block, status 0 after it, as on Linux; whole lines only.
 void close_and_check(const program_case& c, const xserver& server, bool after_the_result) {
-    std::string whole = transcript(c.name).substr(no_window_line.size());
+    std::string whole = windowed_transcript(c.name);
     child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     if (w == 0) finish(ch, 0);  // ends it, keeping what it said

@@ -174,6 +174,17 @@ std::vector<uint32_t> window_pixels(const std::string& display, unsigned long wi
     return pixels;
 }
 
+std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
+                                        const std::vector<uint32_t>& expected, int timeout_ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::vector<uint32_t> seen = window_pixels(display, window);
+    while (seen != expected && std::chrono::steady_clock::now() < end) {
+        usleep(10000);
+        seen = window_pixels(display, window);
+    }
+    return seen;
+}
+
 std::string window_title(const std::string& display, unsigned long window) {
     std::string title;
     Display* d = open_display(display);

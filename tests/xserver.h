@@ -35,6 +35,11 @@ unsigned long find_window(const std::string& display, const std::string& title, 
 // The window's 640 x 480 pixels as 0xRRGGBB, row by row; empty if it is gone.
 std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window);
 
+// The window's pixels once they equal expected (the window presents a few
+// frames late), or the last ones seen after timeout_ms.
+std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
+                                        const std::vector<uint32_t>& expected, int timeout_ms);
+
 // The window's title as the window manager sees it (UTF-8).
 std::string window_title(const std::string& display, unsigned long window);
 
