@@ -41,7 +41,17 @@ int on_io_error(Display*) {
     window_lost();
     park_thread();
 }
-void own_display_errors() { XSetIOErrorHandler(on_io_error); }
+// Its answer to a request the server refused (such as an event sent to a
+// window destroyed meanwhile, which happens as a window closes) is to print
+// it and end the process with status 1. No such refusal harms the picture or
+// the run: it is ignored. SDL puts a handler of its own in front of this one
+// while its video runs, calls this one from it, and puts this one back as it
+// closes, before the last replies arrive.
+int on_protocol_error(Display*, XErrorEvent*) { return 0; }
+void own_display_errors() {
+    XSetIOErrorHandler(on_io_error);
+    XSetErrorHandler(on_protocol_error);
+}
 #else
 void own_display_errors() {}
 #endif

@@ -183,7 +183,7 @@ TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
         unsigned long w = find_window(server.display, c.name, window_timeout_ms);
         ASSERT_NE(w, 0u);
         press_key(server.display, w, key);
-        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key;
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key << ": " << ch.errors;
     }
 }
 
@@ -369,10 +369,22 @@ TEST_P(Display, ThatNeverAnswersCountsAsNone) {
 TEST_P(Display, KilledWhileTheWindowOpensCountsAsNone) {
     const program_case& c = GetParam();
     child ch = start(program_path(c.name), {}, input::pipe,
-                     {"DISPLAY=" + own.display, "LD_PRELOAD=" KILL_DISPLAY_HOOK,
+                     {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
                       "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid),
                       asan_options("verify_asan_link_order=0")});
     expect_whole_run(ch, transcript(c.name));
+}
+
+// A request the server refuses as the window closes (an event sent to a
+// window that no longer exists) ends nothing early: the whole run, status 0
+// after Enter, and nothing on standard error.
+TEST_P(Display, RefusingARequestCostsNothing) {
+    const program_case& c = GetParam();
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
+                      "REFUSED_REQUEST_AT_CLOSE=1", asan_options("verify_asan_link_order=0")});
+    expect_whole_run(ch, windowed_transcript(c.name));
+    EXPECT_EQ(ch.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Display, testing::ValuesIn(programs),
