@@ -265,9 +265,8 @@ TEST(Search, CandidatesIntegratedTogetherAreJudgedAsOneAtATime) {
 // Integrations run together against each one alone, over random and extreme
 // costates and bounds (NaN, infinities, signed zeros, subnormals, 1e7), one to
 // max_lanes of them with one bound: a lane whose whole cost is below the bound
-// runs in full and gives traj's bits and path; one that stops has a whole cost
-// that is not below the bound, and the partial cost it gives is a lower bound
-// of it.
+// runs in full and gives traj's bits and path; any other stops, and the
+// partial cost it gives is a lower bound of its whole cost.
 TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
     const float nan_ = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -312,7 +311,9 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
                           0)
                     << i;
                 whole++;
-            } else if (!r.whole) {
+            } else {
+                // A loser stops, at the latest at the last step.
+                EXPECT_FALSE(r.whole) << i << " lane " << l;
                 EXPECT_TRUE(std::isnan(full1[l]) || !(full1[l] < r.sl1))
                     << i << ": " << r.sl1 << " above " << full1[l];
                 EXPECT_GE(r.steps, 1);
