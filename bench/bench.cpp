@@ -171,8 +171,8 @@ void search_in_window(benchmark::State& state, const program& prog) {
 // one window per process): what = 0, initgraph until the window is mapped with
 // its first picture; what = 1, a drawn pixel until the X server shows it.
 void window_start(benchmark::State& state, int what) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display");
+    if (!*WINDOW_START_PATH || !std::getenv("DISPLAY")) {
+        state.SkipWithError(*WINDOW_START_PATH ? "no display" : "a build without an X11 window");
         for (auto _ : state) {
         }
         return;

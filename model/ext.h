@@ -1,12 +1,20 @@
 // The extended type that every update chain of the model is evaluated in: a
 // 64-bit significand, rounded to nearest. Where long double is that format
-// (x86, by the x87 unit) it is the hardware type; elsewhere, or when the
-// build asks for it (EXTENDED_SOFT), our own type with the same arithmetic.
+// and every value stored to a float or a double is rounded there (x86-64, and
+// 32-bit x86 with its float arithmetic on SSE) it is the hardware type, the
+// x87 unit's. Everywhere else, or when the build asks for it (EXTENDED_SOFT),
+// it is our own type with the same arithmetic: a CPU whose float arithmetic
+// keeps excess precision in registers (FLT_EVAL_METHOD 2, such as a 68881
+// unit) would leave values meant to be floats unrounded.
 #pragma once
 
 #include <cfloat>
 
-#if LDBL_MANT_DIG == 64 && !EXTENDED_SOFT
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "32-bit x86 needs float and double on SSE: build with -msse2 -mfpmath=sse"
+#endif
+
+#if LDBL_MANT_DIG == 64 && FLT_EVAL_METHOD == 0 && !EXTENDED_SOFT
 using ext = long double;
 #else
 #include "model/soft_ext.h"

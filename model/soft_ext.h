@@ -145,12 +145,18 @@ class soft_ext {
 // set and an exponent; each operation finds its exact result in 128 bits (or
 // with a remainder that says whether anything is left), then rounds once.
 
+// The compiler's 128-bit integers where it has them; SOFT_EXT_PORTABLE takes
+// the portable arithmetic instead, so that it is tested on such machines too.
+#if __SIZEOF_INT128__ && !SOFT_EXT_PORTABLE
+#define SOFT_EXT_WIDE 1
+#endif
+
 namespace soft_ext_detail {
 
 // The 128-bit product of two 64-bit numbers: the compiler's 128-bit integers
 // where it has them, else four 32-bit products.
 inline void multiply(uint64_t a, uint64_t b, uint64_t* hi, uint64_t* lo) {
-#if __SIZEOF_INT128__
+#if SOFT_EXT_WIDE
     unsigned __int128 p = (unsigned __int128)a * b;
     *hi = (uint64_t)(p >> 64);
     *lo = (uint64_t)p;
@@ -169,7 +175,7 @@ inline int leading_zeros(uint64_t v) { return __builtin_clzll(v); }
 // 2^64, and whether the remainder is at least half of d (guard) and not zero
 // (rest).
 inline uint64_t divide(uint64_t n, uint64_t d, bool* guard, bool* rest) {
-#if __SIZEOF_INT128__
+#if SOFT_EXT_WIDE
     unsigned __int128 wide = (unsigned __int128)n << 64;
     uint64_t q = (uint64_t)(wide / d), r = (uint64_t)(wide % d);
 #else

@@ -68,10 +68,16 @@ struct outcome {
            std::memcmp(a.orders, b.orders, sizeof a.orders) == 0;
 }
 
-template <class T>
-uint64_t bits(T v) {
-    uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof v);
+// The bits of a double or a float, in an integer of its own size, so that
+// they read the same on a big-endian CPU.
+uint64_t bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+uint32_t bits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
     return b;
 }
 
@@ -81,7 +87,7 @@ outcome ours(const parts& pa, const parts& pb) {
     outcome o;
     for (int i = 0; i < operations; i++) o.op[i] = reduce(r[i].inspect());
     o.as_double = bits((double)a);
-    o.as_float = (uint32_t)bits((float)a);
+    o.as_float = bits((float)a);
     bool orders[6] = {a<b, a <= b, a == b, a != b, a> b, a >= b};
     std::memcpy(o.orders, orders, sizeof orders);
     return o;
@@ -163,7 +169,7 @@ outcome x87(const parts& pa, const parts& pb) {
     outcome o;
     for (int i = 0; i < operations; i++) o.op[i] = reduce(parts_of(r[i]));
     o.as_double = bits((double)a);
-    o.as_float = (uint32_t)bits((float)a);
+    o.as_float = bits((float)a);
     bool orders[6] = {a<b, a <= b, a == b, a != b, a> b, a >= b};
     std::memcpy(o.orders, orders, sizeof orders);
     return o;

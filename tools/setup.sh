@@ -7,8 +7,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 say() { echo "$*" >&2; }
 
-# install PACKAGE...: installs those of the packages that are not installed yet.
+# install [--no-install-recommends] PACKAGE...: installs those of the
+# packages that are not installed yet.
 install() {
+    local options=()
+    [ "$1" != --no-install-recommends ] || { options+=("$1"); shift; }
     local missing=()
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,15 +21,33 @@ install() {
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     say "Installing ${missing[*]} (Debian packages)"
     $sudo apt-get update -qq >&2
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
 }
 
-# configure DIR [CMAKE OPTION...]: configures the project in DIR.
+# configure DIR [CMAKE OPTION...]: configures the project in DIR. CMake's
+# messages are shown only when it fails, whole and on standard error: they
+# name what is missing.
 configure() {
     local dir=$1
     shift
     say "Configuring ${dir#"$top"/}"
-    cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+    local messages
+    if ! messages=$(cmake -S "$top" -B "$dir" -G Ninja "$@" 2>&1); then
+        say "$messages"
+        return 1
+    fi
+}
+
+# build_programs DIR [CMAKE OPTION...]: builds the three programs in DIR,
+# configured without tests, so that the run packages are all it needs. It
+# configures again whenever the last configure did not finish (it leaves a
+# cache but no build.ninja).
+build_programs() {
+    local dir=$1
+    shift
+    [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" ||
+        return 1
+    build "$dir" chauffeur gridsweep planesweep
 }
 
 # build DIR [TARGET...]: builds the targets (all without any) in DIR, showing
@@ -43,7 +64,10 @@ build() {
 # The build's lines less those that say nothing was done.
 progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 
+# What building and running the programs needs, installed without the
+# packages that are only recommended (see the README).
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace
-    valgrind clang libclang-rt-14-dev libmpfr-dev g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
-    g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev x11-utils)
+    valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
+    g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
+    x11-utils)
