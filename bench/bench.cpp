@@ -118,8 +118,8 @@ void whole_search(benchmark::State& state, const program& prog, int show) {
     for (auto _ : state) {
         search s = solve(g, prog.tmax, prog.dpmin, prog.nmax);
         evaluations = s.evaluations;
-        integrations = s.integrations;
-        steps_saved = s.steps_saved;
+        integrations = s.eval.integrations;
+        steps_saved = s.eval.steps_saved;
         std::fflush(stdout);
     }
     dup2(console, STDOUT_FILENO);

@@ -1,8 +1,9 @@
-// The BGI calls over a window backend: initgraph starts the window thread and
-// waits for it at most window_start_limit_ms; at process end the window is
-// closed within window_stop_limit_ms. The state shared with the window thread
-// is allocated once and never freed, so no exit handler can destroy it while
-// that thread may still use it.
+// The BGI calls over a window backend, and the window's life: initgraph
+// starts the window thread and waits for it at most window_start_limit_ms; at
+// process end the window is closed within window_stop_limit_ms. What the
+// window shows once the run is over is the replay's (replay.cpp). The state shared with the window
+// thread is allocated once and never freed, so no exit handler can destroy it while that thread may
+// still use it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,13 +15,13 @@
 
 #include "graphics/graphics.h"
 #include "graphics/picture.h"
+#include "graphics/replay.h"
 #include "graphics/window.h"
 #include "platform/platform.h"
 
 namespace {
 
 const int window_stop_limit_ms = 1000;
-const int replay_step_ms = 100;  // Space plays about ten pictures a second
 
 struct shared_life {
     std::mutex m;
@@ -37,16 +38,7 @@ char problem[200];  // why there is no window, for the user
 std::atomic<bool> finished{false};
 void (*on_enter)() = nullptr;  // what Enter in the window does, once the run is over
 
-// The replay, on the window thread only: which kept picture is shown (-1, the
-// live picture), and whether Space is playing them.
-struct replay_state {
-    int shown = -1;
-    int drawn = -2;  // the picture last handed to the window
-    bool playing = false;
-    std::chrono::steady_clock::time_point next_step;
-    char title[200] = "";
-};
-replay_state replay;
+char title_shown[200] = "";  // the window's title, on the window thread
 
 void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s", what); }
 
@@ -105,51 +97,27 @@ void window_key_pressed(window_key k) {
         if (on_enter) on_enter();
         return;
     }
-    int count = picture_kept_count();
-    if (count == 0) return;
-    int now = replay.shown < 0 ? count - 1 : replay.shown;
-    replay.playing = false;
-    if (k == window_key::first) now = 0;
-    if (k == window_key::previous && now > 0) now--;
-    if (k == window_key::next && now < count - 1) now++;
-    if (k == window_key::last) now = count - 1;
-    if (k == window_key::play && now < count - 1) {
-        replay.playing = true;
-        replay.next_step =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(replay_step_ms);
-    }
-    replay.shown = now;
+    replay_key(k);
 }
 
+// Until the run is over the window shows the live picture as it is drawn;
+// then the replay decides (the store is the program's until then).
 int window_frame(uint32_t* rgb, char* title, int title_size) {
     int what = 0;
     bool done = finished.load(std::memory_order_acquire);
-    int count = done ? picture_kept_count() : 0;  // the store is the program's until then
-    if (done && replay.playing && std::chrono::steady_clock::now() >= replay.next_step) {
-        replay.shown++;
-        replay.next_step += std::chrono::milliseconds(replay_step_ms);
-        replay.playing = replay.shown < count - 1;
-    }
-    if (!done || replay.shown < 0) {
-        if (picture_take_changed()) {
-            for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
-            what |= frame_picture;
-        }
-    } else if (replay.shown != replay.drawn) {
-        picture_kept_rgb(replay.shown, rgb);
-        replay.drawn = replay.shown;
+    if (done && replay_shows_kept()) {
+        if (replay_picture(rgb)) what |= frame_picture;
+    } else if (picture_take_changed()) {
+        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
         what |= frame_picture;
     }
-    char wanted[sizeof replay.title];
-    const char* name = program_name();
-    if (!done)
-        std::snprintf(wanted, sizeof wanted, "%s", name);
-    else if (replay.shown < 0)
-        std::snprintf(wanted, sizeof wanted, "%s - done: Enter to close", name);
+    char wanted[sizeof title_shown];
+    if (done)
+        replay_title(wanted, sizeof wanted, program_name());
     else
-        std::snprintf(wanted, sizeof wanted, "%s - %d of %d", name, replay.shown + 1, count);
-    if (std::strcmp(wanted, replay.title) != 0) {
-        std::snprintf(replay.title, sizeof replay.title, "%s", wanted);
+        std::snprintf(wanted, sizeof wanted, "%s", program_name());
+    if (std::strcmp(wanted, title_shown) != 0) {
+        std::snprintf(title_shown, sizeof title_shown, "%s", wanted);
         std::snprintf(title, (size_t)title_size, "%s", wanted);
         what |= frame_title;
     }

@@ -32,12 +32,12 @@ struct path {
     std::vector<float> xy;  // at least 4 * steps
 };
 
-// How one silent integration of several run together ended: whole, with both
-// costs as traj gives them; or stopped because the pursuer's cost could no
-// longer end below the bound, with sl1 its cost so far (a lower bound of the
+// How one silent integration of several run together ended: finished, with
+// both costs as traj gives them; or stopped because the pursuer's cost could
+// no longer end below the bound, with sl1 its cost so far (a lower bound of the
 // final one, or NaN) and sl2 unset. steps: the steps it ran.
 struct lane_result {
-    bool whole;
+    bool finished;
     float sl1, sl2;
     int steps;
 };

@@ -14,7 +14,8 @@ struct program {
     int pause;    // delai units after the result block
 };
 
-// The run function: the search, the result block, the pause.
+// The run function of every program, named chauffeur in all three after the
+// first of them: the search, the result block, the pause.
 void chauffeur(const program& prog);
 
 // Set as the result block is about to be written, and once it is.

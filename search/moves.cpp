@@ -6,24 +6,24 @@
 
 namespace {
 
-using judge = bool (trials::*)(const move& m);
-using judge_in_turn = void (trials::*)(const move* moves, int n);
+using try_one = bool (trials::*)(const move& m);
+using try_several = void (trials::*)(const move* moves, int n);
 
 // A step forward along (ex, ey) on the position costates at x, x + 1, and a
 // step back if the forward one was not taken.
-void along(trials& t, judge accept, int x, float ex, float ey) {
+void along(trials& t, try_one accept, int x, float ex, float ey) {
     if (!(t.*accept)({x, 2, {ex, ey}})) (t.*accept)({x, 2, {-ex, -ey}});
 }
 
 // A forward step of dp on one coordinate, else a step back.
-void along(trials& t, judge accept, int i) {
+void along(trials& t, try_one accept, int i) {
     if (!(t.*accept)({i, 1, {t.dp()}})) (t.*accept)({i, 1, {-t.dp()}});
 }
 
 // Every offset -dp, 0, +dp on each of the player's coordinates from first on
 // (three, or two without a heading costate), the first coordinate outermost;
 // each improvement becomes the new centre.
-void sweep(trials& t, judge_in_turn accept, int first, bool with_heading) {
+void sweep(trials& t, try_several accept, int first, bool with_heading) {
     const int k_span = with_heading ? 1 : 0;
     const ext dp = t.dp();
     move lattice[27];

@@ -165,13 +165,11 @@ struct whole_run {
 };
 
 whole_run run_whole(const program& prog, const search_setup& setup) {
-    whole_run r;
     start_recording();
     testing::internal::CaptureStdout();
-    r.end = solve(setup, prog.tmax, prog.dpmin, prog.nmax);
-    r.lines = testing::internal::GetCapturedStdout();
-    r.drawn = recorded;
-    return r;
+    search end = solve(setup, prog.tmax, prog.dpmin, prog.nmax);
+    std::string lines = testing::internal::GetCapturedStdout();
+    return {lines, recorded, end};
 }
 
 void expect_same_run(const whole_run& a, const whole_run& b, const std::string& what) {
@@ -196,6 +194,7 @@ TEST(Search, LeavingOutWorkChangesNothing) {
         {"reuse", {false, true, 1, false}},
         {"replay", {false, false, 1, true}},
         {"two lanes", {false, true, 2, false}},
+        {"three lanes without reuse", {false, false, 3, false}},
         {"four lanes, early stops", {true, true, 4, false}},
         {"three lanes, replay", {false, true, 3, true}},
         {"all, as the programs run", {}},
@@ -204,14 +203,15 @@ TEST(Search, LeavingOutWorkChangesNothing) {
         search_setup setup = prog->setup;
         setup.saving = none;
         whole_run all = run_whole(*prog, setup);
-        EXPECT_EQ(all.end.integrations, all.end.evaluations);
-        EXPECT_EQ(all.end.steps_saved, 0);
+        EXPECT_EQ(all.end.eval.integrations, all.end.evaluations);
+        EXPECT_EQ(all.end.eval.steps_saved, 0);
         for (const auto& [name, s] : cases) {
             setup.saving = s;
             whole_run fewer = run_whole(*prog, setup);
             expect_same_run(fewer, all, name);
-            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay) << name;
-            EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << name;
+            EXPECT_EQ(fewer.end.eval.integrations < all.end.eval.integrations, s.reuse || s.replay)
+                << name;
+            EXPECT_EQ(fewer.end.eval.steps_saved > 0, s.stop_early) << name;
         }
     }
 }
@@ -298,7 +298,7 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
         for (int l = 0; l < n; l++) {
             const lane_result& r = out[l];
             if (!bounded || full1[l] < bound) {
-                ASSERT_TRUE(r.whole) << i << " lane " << l;
+                ASSERT_TRUE(r.finished) << i << " lane " << l;
                 EXPECT_EQ(std::memcmp(&r.sl1, &full1[l], 4), 0) << i;
                 EXPECT_EQ(std::memcmp(&r.sl2, &full2[l], 4), 0) << i;
                 EXPECT_EQ(r.steps, horizon_steps(3));
@@ -313,7 +313,7 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
                 whole++;
             } else {
                 // A loser stops, at the latest at the last step.
-                EXPECT_FALSE(r.whole) << i << " lane " << l;
+                EXPECT_FALSE(r.finished) << i << " lane " << l;
                 EXPECT_TRUE(std::isnan(full1[l]) || !(full1[l] < r.sl1))
                     << i << ": " << r.sl1 << " above " << full1[l];
                 EXPECT_GE(r.steps, 1);

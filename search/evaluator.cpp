@@ -1,0 +1,176 @@
+// The evaluations of one search, with the work that an unpaced search can
+// leave out left out: early stops, reuse, lanes and replay (evaluator.h).
+#include "search/evaluator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The five costates that traj uses, as it takes them.
+void traj_arguments(const float* p, float* out) {
+    const int used[traj_costates] = {px1, py1, pa1, px2, py2};
+    for (int i = 0; i < traj_costates; i++) out[i] = p[used[i]];
+}
+
+evaluation_key key_of(const float* p) {
+    float used[traj_costates];
+    traj_arguments(p, used);
+    evaluation_key k;
+    std::memcpy(k.bits, used, sizeof k.bits);
+    return k;
+}
+
+// Whether what is known of a candidate answers it: its costs, or for a
+// pursuer candidate a lower bound of its cost that cannot beat sl1 (a bound
+// that might is no answer: the candidate is integrated again).
+bool answers(const known_costs& k, bool pursuer, float sl1) {
+    return k.complete || (pursuer && !(k.c1 < sl1));
+}
+
+}  // namespace
+
+bool evaluation_key::operator==(const evaluation_key& o) const {
+    return std::memcmp(bits, o.bits, sizeof bits) == 0;
+}
+
+std::size_t evaluation_key_hash::operator()(const evaluation_key& k) const {
+    uint64_t h = 1469598103934665603u;
+    for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211u;
+    return (std::size_t)(h ^ (h >> 29));
+}
+
+evaluator::evaluator(const search_setup& setup, float tmax)
+    : setup_(&setup),
+      tmax_(tmax),
+      unpaced_(setup.pace == pacing::none),
+      horizon_(horizon_steps(tmax)) {
+    if (replaying() && setup.show != 0) {  // room for every path it records
+        for (path& kept : latest_paths_) kept.xy.resize(4 * (size_t)horizon_);
+        current_path_.xy.resize(4 * (size_t)horizon_);
+    }
+}
+
+bool evaluator::replaying() const { return unpaced_ && setup_->saving.replay; }
+
+void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
+    integrations++;
+    if (setup_->has_pa2)
+        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], setup_->pace);
+    else
+        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+}
+
+// The memo's answer for a candidate, if it has one.
+const known_costs* evaluator::decided(const evaluation_key& key, bool pursuer, float sl1) const {
+    if (!setup_->saving.reuse) return nullptr;
+    auto known = memo_.find(key);
+    return known != memo_.end() && answers(known->second, pursuer, sl1) ? &known->second : nullptr;
+}
+
+// Integrates n costate sets together, silently, into latest_ (and their paths
+// when the search replays what it draws); pursuer candidates stop as soon as
+// they cannot beat sl1. With reuse, every result goes to the memo.
+void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, float sl1) {
+    float p[max_lanes][traj_costates];
+    for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
+    lane_result out[max_lanes];
+    bool record = replaying() && setup_->show != 0;
+    traj_together(n, p, pursuer && setup_->saving.stop_early, sl1, tmax_, out,
+                  record ? latest_paths_ : nullptr);
+    integrations += n;
+    for (kept_integration& k : latest_) k.held = false;
+    for (int i = 0; i < n; i++) {
+        known_costs found = {out[i].finished, out[i].sl1, out[i].sl2};
+        latest_[i] = {true, key_of(sets[i]), found};
+        steps_saved += horizon_ - out[i].steps;
+        if (setup_->saving.reuse) memo_[latest_[i].key] = found;
+    }
+}
+
+bool evaluator::judge(const float* candidate, bool pursuer, float sl1, float* c1, float* c2) {
+    if (!unpaced_) {
+        integrate(candidate, 0, c1, c2);
+        return true;
+    }
+    evaluation_key key = key_of(candidate);
+    const known_costs* known = decided(key, pursuer, sl1);
+    bool ahead = ahead_left_ > 0;  // it was integrated ahead of its turn
+    if (ahead) ahead_left_--;
+    for (int i = 0; ahead && !known && i < max_lanes; i++)
+        if (latest_[i].held && latest_[i].key == key && answers(latest_[i].costs, pursuer, sl1))
+            known = &latest_[i].costs;
+    known_costs found;
+    if (!known) {
+        integrate_latest(&candidate, 1, pursuer, sl1);
+        found = latest_[0].costs;
+        known = &found;
+    }
+    *c1 = known->c1;
+    *c2 = known->c2;
+    return known->complete;
+}
+
+// Latest integration i, with its path, becomes the one kept to be shown.
+void evaluator::keep_latest(int i) {
+    current_ = latest_[i];
+    std::swap(current_path_, latest_paths_[i]);
+    latest_[i].held = false;
+}
+
+void evaluator::accepted(const float* p, float c1, float c2) {
+    ahead_left_ = 0;  // the rest of the group was made from the costates before
+    current_.held = false;
+    if (!replaying()) return;
+    evaluation_key key = key_of(p);
+    if (setup_->show == 0) {
+        current_ = {true, key, {true, c1, c2}};
+        return;
+    }
+    for (int i = 0; i < max_lanes; i++) {
+        if (latest_[i].held && latest_[i].key == key) {
+            keep_latest(i);
+            return;
+        }
+    }
+}
+
+void evaluator::show(const float* p, float* c1, float* c2) {
+    int draw = setup_->show;
+    if (!replaying()) {
+        integrate(p, draw, c1, c2);
+        return;
+    }
+    if (!current_.held || !(current_.key == key_of(p))) {
+        integrate_latest(&p, 1, false, 0);
+        keep_latest(0);
+    }
+    *c1 = current_.costs.c1;
+    *c2 = current_.costs.c2;
+    draw_path(current_path_, draw);
+}
+
+// Integrates together, from costates p, the pursuer candidates of the next
+// group (as many as the lanes) that the memo does not decide, each set once.
+// The group's candidates are then judged in turn; once one is accepted the
+// rest of the group is dropped (their results stay known) and the next group
+// starts after it, from the new costates.
+void evaluator::look_ahead(const float* p, const move* moves, int n, float sl1) {
+    if (ahead_left_ > 0) return;  // the next candidate is in the current group
+    int lanes = unpaced_ ? std::min(std::max(setup_->saving.lanes, 1), max_lanes) : 1;
+    int size = std::min(lanes, n);
+    if (size <= 1) return;
+    float candidates[max_lanes][max_costates];
+    const float* open[max_lanes];
+    int count = 0;
+    for (int i = 0; i < size; i++) {
+        apply_move(p, moves[i], candidates[i]);
+        evaluation_key key = key_of(candidates[i]);
+        bool twice = false;
+        for (int j = 0; j < count; j++) twice = twice || key_of(open[j]) == key;
+        if (!twice && !decided(key, true, sl1)) open[count++] = candidates[i];
+    }
+    if (count > 0) integrate_latest(open, count, true, sl1);
+    ahead_left_ = size;
+}
