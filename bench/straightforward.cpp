@@ -1,5 +1,6 @@
-// A straightforward integration that follows the update rules line by line,
-// for the benchmarks to show what traj's way of calling the C library buys.
+// A straightforward integration, each step's updates one after another as
+// model.cpp's integration::turn and move evaluate them, for the benchmarks to show what traj's way
+// of calling the C library buys.
 #include "bench/straightforward.h"
 
 #include <cmath>
@@ -16,8 +17,8 @@ void record(std::vector<double>& arguments, double value) {
         arguments.push_back(value);
 }
 
-// One integration with the rules as they read; arguments, when given, records
-// what the C library is asked.
+// One integration, every library call made where its update needs it; arguments, when given,
+// records what the C library is asked.
 void integrate(float* sl1, float* sl2, float tmax, float px1, float py1, float pa1, float px2,
                float py2, library_arguments* arguments) {
     float x1 = 0, y1 = 0, x2 = -3, y2 = 1, theta = 0, t = 0, c1 = 0, c2 = 0;

@@ -1,9 +1,9 @@
-// The pursuit game model. Every quantity is a float; each update is evaluated
-// as one chain in the extended type ext (a 64-bit significand) and
-// rounded to float where it is stored. Values are rounded to double only at
-// the points the update rules name: the arguments and results of cos, sin and
-// atan, the product -px1*sin(theta) in the pa1 update, and the first product of
-// each coordinate in rotation.
+// The pursuit game model. Every quantity is a float; each update of a step
+// (integration::turn and integration::move below) is evaluated as one chain in
+// the extended type ext (a 64-bit significand) and rounded to float where it is
+// stored. A value is rounded to double at these points only: the arguments and
+// results of cos, sin and atan, the product -px1*sin(theta) in the pa1 update,
+// and the first product of each coordinate in rotation.
 #include "model/model.h"
 
 #include <cmath>
@@ -128,15 +128,15 @@ float next_time(float t) { return (float)(t + (ext)time_step); }
 
 template <pacing pace>
 void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[traj_costates]) {
-    integration run(p);
+    integration one(p);
     if (draw > 0) xclear();
     for (float t = 0; tmax > t; t = next_time(t)) {
         if (pace == pacing::every_step) delai();
-        run.step();
-        run.draw(draw);
+        one.step();
+        one.draw(draw);
     }
-    *sl1 = run.c1;
-    *sl2 = run.c2;
+    *sl1 = one.c1;
+    *sl2 = one.c2;
 }
 
 // Lanes of integrations run together: the integrations and, for those still
@@ -154,13 +154,13 @@ __attribute__((noinline)) void grow(path& recorded) {
 }
 
 // The positions after a step, into a path that grows as the steps come.
-inline void record(path& recorded, const integration& run) {
+inline void record(path& recorded, const integration& lane) {
     size_t at = 4 * (size_t)recorded.steps++;
     if (recorded.xy.size() < at + 4) grow(recorded);
-    recorded.xy[at] = run.x1;
-    recorded.xy[at + 1] = run.y1;
-    recorded.xy[at + 2] = run.x2;
-    recorded.xy[at + 3] = run.y2;
+    recorded.xy[at] = lane.x1;
+    recorded.xy[at + 1] = lane.y1;
+    recorded.xy[at + 2] = lane.x2;
+    recorded.xy[at + 3] = lane.y2;
 }
 
 // Steps every running lane until the horizon, or until none runs; returns the
@@ -171,9 +171,9 @@ int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
     for (float t = 0; tmax > t && set.running_count > 0; t = next_time(t)) {
         for (int r = 0; r < set.running_count; r++) set.lanes[set.running[r]].turn();
         for (int r = 0; r < set.running_count; r++) {
-            integration& run = set.lanes[set.running[r]];
-            run.move();
-            if (recording) record(paths[set.running[r]], run);
+            integration& lane = set.lanes[set.running[r]];
+            lane.move();
+            if (recording) record(paths[set.running[r]], lane);
         }
         steps++;
         // The pursuer's accumulator never falls: it starts at +0, and every
@@ -232,9 +232,9 @@ void traj_together(int n, const float (*p)[traj_costates], bool bounded, float b
                 : paths ? run_lanes<false, true>(set, bound, tmax, paths)
                         : run_lanes<false, false>(set, bound, tmax, paths);
     for (int i = 0; i < n; i++) {
-        const integration& run = set.lanes[i];
+        const integration& lane = set.lanes[i];
         bool stopped = set.stopped_at[i] >= 0;
-        out[i] = {!stopped, run.c1, stopped ? 0.0f : run.c2, stopped ? set.stopped_at[i] : steps};
+        out[i] = {!stopped, lane.c1, stopped ? 0.0f : lane.c2, stopped ? set.stopped_at[i] : steps};
     }
 }
 
