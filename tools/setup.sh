@@ -12,9 +12,12 @@ say() { echo "$*" >&2; }
 install() {
     local options=()
     [ "$1" != --no-install-recommends ] || { options+=("$1"); shift; }
-    local missing=()
+    # One query for all of them: it is most of what a later tools/run costs.
+    local installed missing=()
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+        awk '/ install ok installed$/ {print $1}' || true)
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        grep -qxF "$p" <<<"$installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
