@@ -1,41 +1,80 @@
 // The replay of the kept pictures (replay.h): Home, Left, Right, End move
 // through them; Space plays them from the shown one to the final, about ten a
-// second.
+// second, and pauses a playing replay; S saves the shown picture as a PNG.
 #include "graphics/replay.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "graphics/picture.h"
+#include "graphics/png.h"
+#include "platform/platform.h"
 
 namespace {
 
 const int replay_step_ms = 100;  // Space plays about ten pictures a second
 
 struct replay_state {
-    int shown = -1;  // the kept picture shown; -1, the live picture
+    int shown = -1;  // the kept picture shown; -1, the live picture (the final one)
     int drawn = -2;  // the kept picture last handed to the window
     bool playing = false;
     std::chrono::steady_clock::time_point next_step;
+    char said[400] = "";  // what the last S did, until the next key
 };
 replay_state replay;
+
+// The shown picture's number, 1 for the first, the count for the final.
+int shown_number() { return replay.shown < 0 ? picture_kept_count() : replay.shown + 1; }
+
+// S: the shown picture, exactly its pixels, into PROGRAM-NNN.png in the
+// current folder; what happened goes to the title.
+void save_shown() {
+    static uint32_t rgb[graph_width * graph_height];  // the window thread's
+    if (replay.shown < 0)
+        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
+    else
+        picture_kept_rgb(replay.shown, rgb);
+    char file[200], why[120];
+    std::snprintf(file, sizeof file, "%s-%03d.png", program_name(), shown_number());
+    if (write_png(file, rgb, graph_width, graph_height, why, sizeof why))
+        std::snprintf(replay.said, sizeof replay.said, "saved %s", file);
+    else
+        std::snprintf(replay.said, sizeof replay.said, "could not write %s (%s)", file, why);
+}
+
+// Space: pauses a playing replay; else plays from the shown picture, or from
+// the first when the final one is shown.
+void play_or_pause(int now, int count) {
+    if (replay.playing) {
+        replay.playing = false;
+        replay.shown = now;
+        return;
+    }
+    replay.shown = now == count - 1 ? 0 : now;
+    replay.playing = true;
+    replay.next_step = std::chrono::steady_clock::now() + std::chrono::milliseconds(replay_step_ms);
+}
 
 }  // namespace
 
 void replay_key(window_key k) {
     int count = picture_kept_count();
     if (count == 0) return;
+    replay.said[0] = 0;
+    if (k == window_key::save) {
+        save_shown();
+        return;
+    }
     int now = replay.shown < 0 ? count - 1 : replay.shown;
+    if (k == window_key::play) {
+        play_or_pause(now, count);
+        return;
+    }
     replay.playing = false;
     if (k == window_key::first) now = 0;
     if (k == window_key::previous && now > 0) now--;
     if (k == window_key::next && now < count - 1) now++;
     if (k == window_key::last) now = count - 1;
-    if (k == window_key::play && now < count - 1) {
-        replay.playing = true;
-        replay.next_step =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(replay_step_ms);
-    }
     replay.shown = now;
 }
 
@@ -57,8 +96,9 @@ bool replay_picture(uint32_t* rgb) {
 
 void replay_title(char* out, int size, const char* name) {
     if (replay.shown < 0)
-        std::snprintf(out, (size_t)size, "%s - done: Enter to close", name);
+        std::snprintf(out, (size_t)size, "%s - done: %s", name,
+                      replay.said[0] ? replay.said : "Space replays, S saves, Enter closes");
     else
-        std::snprintf(out, (size_t)size, "%s - %d of %d", name, replay.shown + 1,
-                      picture_kept_count());
+        std::snprintf(out, (size_t)size, "%s - %d of %d%s%s", name, replay.shown + 1,
+                      picture_kept_count(), replay.said[0] ? ": " : "", replay.said);
 }

@@ -1,6 +1,7 @@
 // The replay of the pictures a run drew, in its window once the run is over:
-// which kept picture is shown, the keys that move through them, Space's play,
-// and the title that says where the replay is. Window thread only.
+// which kept picture is shown, the keys that move through them, Space's play
+// and pause, S's saving of the shown one, and the title that says where the
+// replay is. Window thread only.
 #pragma once
 
 #include <cstdint>

@@ -119,7 +119,8 @@ const struct {
 } keys[] = {{SDLK_RETURN, window_key::enter},  {SDLK_KP_ENTER, window_key::enter},
             {SDLK_ESCAPE, window_key::enter},  {SDLK_HOME, window_key::first},
             {SDLK_LEFT, window_key::previous}, {SDLK_RIGHT, window_key::next},
-            {SDLK_END, window_key::last},      {SDLK_SPACE, window_key::play}};
+            {SDLK_END, window_key::last},      {SDLK_SPACE, window_key::play},
+            {SDLK_s, window_key::save}};
 
 void key_pressed(SDL_Keycode code) {
     for (const auto& k : keys)

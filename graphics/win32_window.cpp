@@ -60,7 +60,7 @@ const struct {
 } keys[] = {{VK_RETURN, window_key::enter}, {VK_ESCAPE, window_key::enter},
             {VK_HOME, window_key::first},   {VK_LEFT, window_key::previous},
             {VK_RIGHT, window_key::next},   {VK_END, window_key::last},
-            {VK_SPACE, window_key::play}};
+            {VK_SPACE, window_key::play},   {'S', window_key::save}};
 
 void key_pressed(WPARAM code) {
     for (const auto& k : keys)

@@ -37,8 +37,9 @@ void window_closed();
 void window_close_clicked();
 
 // The keys the window answers once the run is over: Enter (also Escape and
-// the keypad's Enter) ends the wait; the others replay the pictures drawn.
-enum class window_key { enter, first, previous, next, last, play };
+// the keypad's Enter) ends the wait; the others replay the pictures drawn, and
+// save saves the shown one.
+enum class window_key { enter, first, previous, next, last, play, save };
 void window_key_pressed(window_key k);
 
 // What the window shows this frame: fills rgb (graph_width by graph_height

@@ -19,6 +19,10 @@
 #include "tests/process.h"
 #include "tests/xserver.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include "stb_image.h"
+
 namespace {
 
 const int run_timeout_ms = 120000;
@@ -127,13 +131,66 @@ bool title_becomes(const std::string& display, unsigned long w, const std::strin
     return false;
 }
 
+// What the title says once the run is over, before any key.
+const std::string done_hint = "Space replays, S saves, Enter closes";
+
+// The number of the picture a replay's title names ("gridsweep - 3 of 102"),
+// or 0 when it names none.
+int shown_number(const std::string& title) {
+    size_t dash = title.find(" - "), of = title.find(" of ");
+    if (dash == std::string::npos || of == std::string::npos) return 0;
+    return std::atoi(title.c_str() + dash + 3);
+}
+
+// Waits until the title's picture number satisfies wanted; returns it, or 0.
+template <class Wanted>
+int number_becomes(const std::string& display, unsigned long w, Wanted wanted) {
+    for (int tries = 0; tries < 3000; tries++) {
+        int n = shown_number(window_title(display, w));
+        if (n > 0 && wanted(n)) return n;
+        usleep(10000);
+    }
+    return 0;
+}
+
+// The pictures a program's window keeps: the start point, the head of every
+// iteration, the final one.
+int picture_count(const program* prog) {
+    return prog == &chauffeur_program ? 12 : prog == &gridsweep_program ? 102 : 375;
+}
+
+// The test process, and so the programs it starts, in another folder for a
+// while.
+struct in_folder {
+    char before[4096];
+    explicit in_folder(const char* dir) {
+        if (!getcwd(before, sizeof before) || chdir(dir) != 0) before[0] = 0;
+    }
+    ~in_folder() {
+        if (before[0] && chdir(before) != 0) ADD_FAILURE() << "could not return to " << before;
+    }
+};
+
+// The pixels of a PNG file as 0xRRGGBB values; empty when it cannot be read.
+std::vector<uint32_t> decoded_png(const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    std::vector<uint32_t> rgb;
+    if (!data) return rgb;
+    if (w == graph_width && h == graph_height)
+        for (int i = 0; i < w * h; i++)
+            rgb.push_back((uint32_t)data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2]);
+    stbi_image_free(data);
+    return rgb;
+}
+
 // After the result block the window replays what the search drew: Home, Right,
 // Right and End show the start point, the head of iteration 2 and the final
 // picture, pixel for pixel, and the title says which of how many.
 TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
     const program_case& c = GetParam();
     std::string name = c.name;
-    int count = c.prog == &chauffeur_program ? 12 : c.prog == &gridsweep_program ? 102 : 375;
+    int count = picture_count(c.prog);
     std::vector<uint32_t> start = expected_picture(*c.prog, 0);
     std::vector<uint32_t> second_head = expected_picture(*c.prog, 1);
     std::vector<uint32_t> last = expected_picture(*c.prog);
@@ -144,7 +201,7 @@ TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
     ASSERT_TRUE(waiting_for_enter(ch));
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     ASSERT_NE(w, 0u);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: Enter to close"));
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
 
     press_key(server.display, w, XK_Home);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - 1 of " + std::to_string(count)));
@@ -171,6 +228,116 @@ TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
     press_key(server.display, w, XK_Return);
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
+}
+
+// Space plays, Space again pauses (the picture number stops moving, and the
+// picture is the one its number names), and Space on the final picture plays
+// from the first.
+TEST_P(Window, SpacePlaysPausesAndPlaysAgainFromTheFirst) {
+    const program_case& c = GetParam();
+    int count = picture_count(c.prog);
+    child ch = start_program(c.name);
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    ASSERT_TRUE(waiting_for_enter(ch));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+
+    press_key(server.display, w, XK_Home);
+    ASSERT_EQ(number_becomes(server.display, w, [](int n) { return n == 1; }), 1);
+    press_key(server.display, w, XK_space);
+    ASSERT_GE(number_becomes(server.display, w, [](int n) { return n >= 3; }), 3);
+    press_key(server.display, w, XK_space);
+    usleep(300000);  // the pause has reached the window: three steps' time
+    int paused = shown_number(window_title(server.display, w));
+    ASSERT_LT(paused, count) << "paused before the final picture";
+    usleep(500000);  // five more steps' time, had it kept playing
+    EXPECT_EQ(shown_number(window_title(server.display, w)), paused) << "a paused replay moved";
+    std::vector<uint32_t> named = expected_picture(*c.prog, paused - 2);
+    EXPECT_TRUE(pixels_once_equal(server.display, w, named, pixels_timeout_ms) == named)
+        << "picture " << paused;
+
+    press_key(server.display, w, XK_End);
+    ASSERT_EQ(number_becomes(server.display, w, [count](int n) { return n == count; }), count);
+    press_key(server.display, w, XK_space);
+    int restarted = number_becomes(server.display, w, [count](int n) { return n < count; });
+    EXPECT_TRUE(restarted >= 1 && restarted <= 3)
+        << "Space on the final picture plays from the first, not from " << restarted;
+    EXPECT_GT(number_becomes(server.display, w, [restarted](int n) { return n > restarted; }),
+              restarted)
+        << "and plays on";
+
+    press_key(server.display, w, XK_Return);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+}
+
+// S saves the shown picture into the current folder as PROGRAM-NNN.png, its
+// pixels exactly the picture's, and the title says so; in a folder that
+// cannot take the file the title says why, and the run goes on.
+TEST_P(Window, SavesTheShownPictureWithS) {
+    const program_case& c = GetParam();
+    std::string name = c.name;
+    int count = picture_count(c.prog);
+    char folder[] = "/tmp/saved-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    child ch = start_program(c.name);
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    ASSERT_TRUE(waiting_for_enter(ch));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    char last[32];
+    std::snprintf(last, sizeof last, "%s-%03d.png", c.name, count);
+
+    // The final picture, right after the result block.
+    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+    press_key(server.display, w, XK_s);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + last));
+    EXPECT_EQ(decoded_png(std::string(folder) + "/" + last), expected_picture(*c.prog));
+
+    // Picture 3, the head of iteration 2.
+    press_key(server.display, w, XK_Home);
+    press_key(server.display, w, XK_Right);
+    press_key(server.display, w, XK_Right);
+    std::string third = name + "-003.png";
+    ASSERT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
+    press_key(server.display, w, XK_s);
+    EXPECT_TRUE(title_becomes(server.display, w,
+                              name + " - 3 of " + std::to_string(count) + ": saved " + third));
+    EXPECT_EQ(decoded_png(std::string(folder) + "/" + third), expected_picture(*c.prog, 1));
+
+    press_key(server.display, w, XK_Return);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+    std::remove((std::string(folder) + "/" + last).c_str());
+    std::remove((std::string(folder) + "/" + third).c_str());
+    rmdir(folder);
+}
+
+TEST_P(Window, SaysWhyAPictureCouldNotBeSavedAndGoesOn) {
+    const program_case& c = GetParam();
+    std::string name = c.name;
+    in_folder here("/proc");  // takes no new file, not even from root
+    child ch = start_program(c.name);
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    ASSERT_TRUE(waiting_for_enter(ch));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+    press_key(server.display, w, XK_s);
+    char file[32];
+    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string said = name + " - done: could not write " + file + " (";
+    bool told = false;
+    for (int tries = 0; tries < 3000 && !told; tries++, usleep(10000))
+        told = window_title(server.display, w).rfind(said, 0) == 0;
+    EXPECT_TRUE(told) << window_title(server.display, w);
+    press_key(server.display, w, XK_Home);  // the window still answers
+    EXPECT_TRUE(title_becomes(server.display, w,
+                              name + " - 1 of " + std::to_string(picture_count(c.prog))));
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+    EXPECT_EQ(ch.errors, "");
 }
 
 // Escape and the keypad's Enter end the wait as Enter does.

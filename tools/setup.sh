@@ -71,7 +71,8 @@ progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 # packages that are only recommended (see the README); of those, the one that
 # draws the window's title bar and close button on a Wayland desktop whose
 # compositor leaves that to the program is named here.
-run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libdecor-0-plugin-1-cairo)
+run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
+    libdecor-0-plugin-1-cairo)
 test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
