@@ -68,11 +68,23 @@ bool on_x11() {
     return d && std::strcmp(d, "x11") == 0;
 }
 
-bool open_screen(screen& sc, const char* title) {
+// Opens the window; on failure returns why (else nullptr).
+const char* open_screen(screen& sc, const char* title) {
+    static char why[300];
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (const char* driver = desktop_driver()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = desktop_driver();
+    if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // SDL's X11 driver is there whenever it is built in: what failed
+        // is the connection to the display DISPLAY names.
+        if (driver && std::strcmp(driver, "x11") == 0)
+            std::snprintf(why, sizeof why, "could not connect to display %.200s",
+                          std::getenv("DISPLAY"));
+        else
+            std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
+        return why;
+    }
     Uint32 renderer_flags = 0;
     if (on_x11()) {
         // A 640 x 480 picture needs no graphics driver: plain X images.
@@ -89,7 +101,9 @@ bool open_screen(screen& sc, const char* title) {
         sc.texture = SDL_CreateTexture(sc.renderer, SDL_PIXELFORMAT_RGB888,
                                        SDL_TEXTUREACCESS_STREAMING, graph_width, graph_height);
     }
-    return sc.texture != nullptr;
+    if (sc.texture) return nullptr;
+    std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
+    return why;
 }
 
 void close_screen(screen& sc) {
@@ -176,9 +190,7 @@ void window_thread(const char* title) {
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     own_display_errors();
     static screen sc;  // the window thread's own; large, and never destroyed under it
-    if (!open_screen(sc, title)) {
-        char why[200];
-        std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
+    if (const char* why = open_screen(sc, title)) {
         close_screen(sc);
         window_failed(why);
         return;

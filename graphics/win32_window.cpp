@@ -85,6 +85,9 @@ LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
             paint(w);
             return 0;
+        case WM_SIZE:  // the whole picture scales to the new size
+            InvalidateRect(w, nullptr, FALSE);
+            return 0;
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers the whole client area
         case WM_CLOSE:
@@ -112,6 +115,7 @@ bool window_can_open(const char**) { return true; }
 void window_thread(const char* title) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;  // a resized window is painted whole
     wc.lpfnWndProc = on_message;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -131,7 +135,10 @@ void window_thread(const char* title) {
     ShowWindow(w, SW_SHOWNORMAL);
     UpdateWindow(w);
     SetTimer(w, 1, frame_ms, nullptr);
-    if (!window_opened()) park_thread();  // the layer gave up waiting
+    if (!window_opened()) {  // the layer gave up waiting: no frozen window stays behind
+        DestroyWindow(w);
+        park_thread();
+    }
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);

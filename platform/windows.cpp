@@ -5,6 +5,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 
 const char* program_name() {
@@ -23,7 +25,37 @@ const char* program_name() {
     return name;
 }
 
+namespace {
+
+// A console shows text in its code page, which is seldom UTF-8: the console
+// lines, which are UTF-8, reach it as wide characters, each \n as \r\n as in
+// a file. Their length stays far below what an int counts.
+bool write_console(HANDLE console, const char* text, std::size_t n) {
+    int count = MultiByteToWideChar(CP_UTF8, 0, text, (int)n, nullptr, 0);
+    std::vector<wchar_t> wide((size_t)count), lines;
+    MultiByteToWideChar(CP_UTF8, 0, text, (int)n, wide.data(), count);
+    for (wchar_t ch : wide) {
+        if (ch == L'\n') lines.push_back(L'\r');
+        lines.push_back(ch);
+    }
+    for (size_t at = 0; at < lines.size();) {
+        DWORD done = 0;
+        if (!WriteConsoleW(console, lines.data() + at, (DWORD)(lines.size() - at), &done,
+                           nullptr) ||
+            done == 0)
+            return false;
+        at += done;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_all(int fd, const char* text, std::size_t n) {
+    HANDLE h = (HANDLE)_get_osfhandle(fd);
+    DWORD mode;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) return write_console(h, text, n);
+    // A file or a pipe gets the UTF-8 bytes, each \n as \r\n (text mode).
     while (n > 0) {
         int done = _write(fd, text, (unsigned)n);
         if (done <= 0) return false;

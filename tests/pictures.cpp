@@ -2,9 +2,17 @@
 #include "tests/pictures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "graphics/picture.h"
 #include "tests/process.h"
+#include "tests/xserver.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include "stb_image.h"
 
 const program_case programs[3] = {{"chauffeur", &chauffeur_program},
                                   {"gridsweep", &gridsweep_program},
@@ -28,4 +36,61 @@ std::vector<uint32_t> expected_picture(const program& prog, int nmax) {
     for (int y = 0; y < graph_height; y++)
         for (int x = 0; x < graph_width; x++) pixels.push_back(palette_rgb(getpixel(x, y)));
     return pixels;
+}
+
+std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < graph_height * factor; y++)
+        for (int x = 0; x < graph_width * factor; x++)
+            out.push_back(picture[(size_t)(y / factor) * graph_width + x / factor]);
+    return out;
+}
+
+int picture_count(const program* prog) {
+    return prog == &chauffeur_program ? 12 : prog == &gridsweep_program ? 102 : 375;
+}
+
+const std::string done_hint = "Space replays, S saves, Enter closes";
+
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title) {
+    for (int tries = 0; tries < 3000; tries++) {
+        if (window_title(display, w) == title) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int shown_number(const std::string& title) {
+    size_t dash = title.find(" - "), of = title.find(" of ");
+    if (dash == std::string::npos || of == std::string::npos) return 0;
+    return std::atoi(title.c_str() + dash + 3);
+}
+
+int number_becomes(const std::string& display, unsigned long w,
+                   const std::function<bool(int)>& wanted) {
+    for (int tries = 0; tries < 3000; tries++) {
+        int n = shown_number(window_title(display, w));
+        if (n > 0 && wanted(n)) return n;
+        usleep(10000);
+    }
+    return 0;
+}
+
+in_folder::in_folder(const char* dir) {
+    if (!getcwd(before, sizeof before) || chdir(dir) != 0) before[0] = 0;
+}
+in_folder::~in_folder() {
+    if (before[0] && chdir(before) != 0) ADD_FAILURE() << "could not return to " << before;
+}
+
+std::vector<uint32_t> decoded_png(const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    std::vector<uint32_t> rgb;
+    if (!data) return rgb;
+    if (w == graph_width && h == graph_height)
+        for (int i = 0; i < w * h; i++)
+            rgb.push_back((uint32_t)data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2]);
+    stbi_image_free(data);
+    return rgb;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,3 +24,38 @@ std::string windowed_transcript(const std::string& program);
 // search run in this process; with nmax, that of a search stopped after nmax
 // iterations, which is the picture drawn at the head of iteration nmax + 1.
 std::vector<uint32_t> expected_picture(const program& prog, int nmax = -1);
+
+// A picture as a window factor times its size shows it: each pixel a block
+// of factor by factor.
+std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor);
+
+// The pictures a program's window keeps: the start point, the head of every
+// iteration, the final one.
+int picture_count(const program* prog);
+
+// What the title says once the run is over, before any key.
+extern const std::string done_hint;
+
+// Whether the window's title becomes title within 30 s.
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title);
+
+// The number of the picture a replay's title names ("gridsweep - 3 of 102"),
+// or 0 when it names none.
+int shown_number(const std::string& title);
+
+// Waits until the title's picture number satisfies wanted; returns it, or 0
+// after 30 s.
+int number_becomes(const std::string& display, unsigned long w,
+                   const std::function<bool(int)>& wanted);
+
+// The test process, and so the programs it starts, in another folder for a
+// while.
+struct in_folder {
+    char before[4096];
+    explicit in_folder(const char* dir);
+    ~in_folder();
+};
+
+// The pixels of a PNG file as 0xRRGGBB values; empty when it cannot be read
+// or is not 640 x 480.
+std::vector<uint32_t> decoded_png(const std::string& file);

@@ -19,10 +19,6 @@
 #include "tests/process.h"
 #include "tests/xserver.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include "stb_image.h"
-
 namespace {
 
 const int run_timeout_ms = 120000;
@@ -121,67 +117,6 @@ TEST_P(Window, StartsNoOtherProcess) {
         if (line.find("execve(") != std::string::npos) execs++;
     EXPECT_EQ(execs, 1) << "the program's own execve, and no other";
     std::remove(trace.c_str());
-}
-
-bool title_becomes(const std::string& display, unsigned long w, const std::string& title) {
-    for (int tries = 0; tries < 3000; tries++) {
-        if (window_title(display, w) == title) return true;
-        usleep(10000);
-    }
-    return false;
-}
-
-// What the title says once the run is over, before any key.
-const std::string done_hint = "Space replays, S saves, Enter closes";
-
-// The number of the picture a replay's title names ("gridsweep - 3 of 102"),
-// or 0 when it names none.
-int shown_number(const std::string& title) {
-    size_t dash = title.find(" - "), of = title.find(" of ");
-    if (dash == std::string::npos || of == std::string::npos) return 0;
-    return std::atoi(title.c_str() + dash + 3);
-}
-
-// Waits until the title's picture number satisfies wanted; returns it, or 0.
-template <class Wanted>
-int number_becomes(const std::string& display, unsigned long w, Wanted wanted) {
-    for (int tries = 0; tries < 3000; tries++) {
-        int n = shown_number(window_title(display, w));
-        if (n > 0 && wanted(n)) return n;
-        usleep(10000);
-    }
-    return 0;
-}
-
-// The pictures a program's window keeps: the start point, the head of every
-// iteration, the final one.
-int picture_count(const program* prog) {
-    return prog == &chauffeur_program ? 12 : prog == &gridsweep_program ? 102 : 375;
-}
-
-// The test process, and so the programs it starts, in another folder for a
-// while.
-struct in_folder {
-    char before[4096];
-    explicit in_folder(const char* dir) {
-        if (!getcwd(before, sizeof before) || chdir(dir) != 0) before[0] = 0;
-    }
-    ~in_folder() {
-        if (before[0] && chdir(before) != 0) ADD_FAILURE() << "could not return to " << before;
-    }
-};
-
-// The pixels of a PNG file as 0xRRGGBB values; empty when it cannot be read.
-std::vector<uint32_t> decoded_png(const std::string& file) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 3);
-    std::vector<uint32_t> rgb;
-    if (!data) return rgb;
-    if (w == graph_width && h == graph_height)
-        for (int i = 0; i < w * h; i++)
-            rgb.push_back((uint32_t)data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2]);
-    stbi_image_free(data);
-    return rgb;
 }
 
 // After the result block the window replays what the search drew: Home, Right,
@@ -340,6 +275,28 @@ TEST_P(Window, SaysWhyAPictureCouldNotBeSavedAndGoesOn) {
     EXPECT_EQ(ch.errors, "");
 }
 
+// Resized to twice its size, the window shows the picture twice as large,
+// each pixel a sharp block of four.
+TEST_P(Window, ScalesThePictureWhenResized) {
+    const program_case& c = GetParam();
+    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
+    child ch = start_program(c.name);
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
+    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, twice, pixels_timeout_ms,
+                                                   2 * graph_width, 2 * graph_height);
+    ASSERT_EQ(seen.size(), twice.size());
+    int wrong = 0, first = -1;
+    for (size_t i = 0; i < seen.size(); i++)
+        if (seen[i] != twice[i] && wrong++ == 0) first = (int)i;
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the picture scaled twice, the first at ("
+                        << first % (2 * graph_width) << ", " << first / (2 * graph_width) << ")";
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+}
+
 // Escape and the keypad's Enter end the wait as Enter does.
 TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
@@ -384,6 +341,20 @@ TEST(Picture, ClearLeavesNothingLit) {
         for (int y = 0; y < graph_height; y++)
             for (int x = 0; x < graph_width; x++) lit += getpixel(x, y) != 0;
         EXPECT_EQ(lit, 0) << words << " words lit before the clear";
+    }
+}
+
+// A DISPLAY that names no display the program can reach: the run goes on
+// without a window, and standard error says which display failed.
+TEST(NoDisplay, SaysWhichDisplayItCouldNotReach) {
+    for (const char* display : {":4093", "garbage", ":4093.7"}) {
+        child ch =
+            start(program_path("gridsweep"), {}, input::pipe, {std::string("DISPLAY=") + display});
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << display;
+        EXPECT_EQ(ch.output, transcript("gridsweep")) << display;
+        EXPECT_EQ(ch.errors, std::string("gridsweep: could not connect to display ") + display +
+                                 ": running without a window\n");
     }
 }
 

@@ -2,11 +2,17 @@
 // display the whole transcripts; on a private X server a real Win32 window,
 // titled with the program's name, 640 x 480, showing exactly the final
 // trajectories, closed by Enter on standard input or by its close button.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +100,57 @@ child start_windows_program(const std::string& name, const std::vector<std::stri
                  input::pipe, all);
 }
 
+// What a terminal shows of a whole run of the program started on it, without
+// a display: Enter once the result block is there.
+std::string on_a_terminal(const std::string& name) {
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        setenv("WINEPREFIX", wine_prefix().c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        unsetenv("DISPLAY");
+        std::string exe = std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe";
+        execlp("wine", "wine", exe.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    if (pid < 0) return shown;
+    bool ended = false;
+    auto next_enter = std::chrono::steady_clock::now();
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(run_timeout_ms);
+    // Until the program has ended and shown all (wine's own processes may
+    // keep the terminal open after it).
+    while (std::chrono::steady_clock::now() < end) {
+        if (!ended) ended = waitpid(pid, &status, WNOHANG) == pid;
+        pollfd p = {terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[4096];
+            ssize_t n = read(terminal, buf, sizeof buf);
+            if (n <= 0) break;  // nothing holds the terminal any more
+            shown.append(buf, (size_t)n);
+        } else if (ended) {
+            break;
+        }
+        // The program says when it waits for Enter; a key typed while the
+        // console starts up may be dropped, so Enter is typed again until the
+        // program has ended.
+        auto now = std::chrono::steady_clock::now();
+        if (!ended && shown.find("press Enter to close") != std::string::npos &&
+            now >= next_enter && write(terminal, "\r", 1) == 1)
+            next_enter = now + std::chrono::seconds(2);
+    }
+    close(terminal);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        status = -1;
+    }
+    if (exit_code(status) != 0) shown += "\n[the program did not end with status 0 after Enter]";
+    return shown;
+}
+
 class WindowsProgram : public testing::TestWithParam<program_case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
@@ -132,6 +189,103 @@ TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(without_cr(ch.output), whole);
+}
+
+// Resized to twice its size, the window shows the picture twice as large at
+// once, without a key or a restore.
+TEST_P(WindowsProgram, ScalesThePictureWhenResized) {
+    const program_case& c = GetParam();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
+    ASSERT_NE(w, 0u) << ch.errors;
+    ASSERT_TRUE(pixels_once_equal(server.display, w, expected_picture(*c.prog),
+                                  pixels_timeout_ms) == expected_picture(*c.prog));
+    resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
+    EXPECT_TRUE(pixels_once_equal(server.display, w, twice, pixels_timeout_ms, 2 * graph_width,
+                                  2 * graph_height) == twice)
+        << "the resized window is not the picture scaled twice";
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+}
+
+// The replay's keys reach the shared replay from a Win32 window too: the
+// title names them once the run is over, S saves the final picture as a PNG
+// of its exact pixels, Space on it plays from the first, Space again pauses.
+TEST_P(WindowsProgram, AnswersTheReplayKeys) {
+    const program_case& c = GetParam();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    std::string name = c.name;
+    int count = picture_count(c.prog);
+    char folder[] = "/tmp/saved-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
+    ASSERT_NE(w, 0u) << ch.errors;
+    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+
+    char file[32];
+    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, count);
+    press_key(server.display, w, XK_s);
+    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + file));
+    EXPECT_EQ(decoded_png(std::string(folder) + "/" + file), expected_picture(*c.prog));
+
+    press_key(server.display, w, XK_space);
+    int restarted = number_becomes(server.display, w, [count](int n) { return n < count; });
+    EXPECT_TRUE(restarted >= 1 && restarted <= 3) << "played from " << restarted;
+    press_key(server.display, w, XK_space);
+    usleep(300000);  // the pause has reached the window: three steps' time
+    int paused = shown_number(window_title(server.display, w));
+    EXPECT_LT(paused, count);
+    usleep(500000);  // five more steps' time, had it kept playing
+    EXPECT_EQ(shown_number(window_title(server.display, w)), paused) << "a paused replay moved";
+
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    std::remove((std::string(folder) + "/" + file).c_str());
+    rmdir(folder);
+}
+
+// S in a folder that takes no file: the title says why, and the run goes on.
+TEST_P(WindowsProgram, SaysWhyAPictureCouldNotBeSaved) {
+    const program_case& c = GetParam();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    std::string name = c.name;
+    in_folder here("/proc");
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
+    ASSERT_NE(w, 0u) << ch.errors;
+    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+    press_key(server.display, w, XK_s);
+    char file[32];
+    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string said = name + " - done: could not write " + file + " (";
+    bool told = false;
+    for (int tries = 0; tries < 3000 && !told; tries++, usleep(10000))
+        told = window_title(server.display, w).rfind(said, 0) == 0;
+    EXPECT_TRUE(told) << window_title(server.display, w);
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(without_cr(ch.output), windowed_transcript(c.name));
+}
+
+// In a console (here wine's, on a terminal) the result block reads as it
+// should: the console lines reach the console as text, not as bytes in its
+// code page.
+TEST_P(WindowsProgram, ShowsTheResultBlockInAConsole) {
+    const program_case& c = GetParam();
+    std::string shown = on_a_terminal(c.name);
+    EXPECT_NE(shown.find("R\xC3\xA9sultat pour rho=0.000000:"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("R\xC3\x83\xC2\xA9sultat"), std::string::npos) << "bytes in a code page";
+    EXPECT_EQ(shown.find("[the program did not end"), std::string::npos) << shown;
 }
 
 // The close button: status 1 and a word on standard error before the result

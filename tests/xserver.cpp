@@ -59,8 +59,8 @@ xserver start_xserver(const std::vector<std::string>& extra) {
     // -noreset: a server left without clients resets, and a client that
     // connects meanwhile (wine's desktop, while a test looks for a window) can
     // fail; the lookups below connect and disconnect all the time.
-    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                     "2048x1536x24", "-nolisten",  "tcp", "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -159,14 +159,15 @@ unsigned long find_window(const std::string& display, const std::string& title, 
     return found;
 }
 
-std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window) {
+std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window, int width,
+                                    int height) {
     std::vector<uint32_t> pixels;
     Display* d = open_display(display);
     if (!d) return pixels;
-    XImage* image = XGetImage(d, window, 0, 0, graph_width, graph_height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image) {
-        for (int y = 0; y < graph_height; y++)
-            for (int x = 0; x < graph_width; x++)
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
                 pixels.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
         XDestroyImage(image);
     }
@@ -175,14 +176,23 @@ std::vector<uint32_t> window_pixels(const std::string& display, unsigned long wi
 }
 
 std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
-                                        const std::vector<uint32_t>& expected, int timeout_ms) {
+                                        const std::vector<uint32_t>& expected, int timeout_ms,
+                                        int width, int height) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::vector<uint32_t> seen = window_pixels(display, window);
+    std::vector<uint32_t> seen = window_pixels(display, window, width, height);
     while (seen != expected && std::chrono::steady_clock::now() < end) {
         usleep(10000);
-        seen = window_pixels(display, window);
+        seen = window_pixels(display, window, width, height);
     }
     return seen;
+}
+
+void resize_window(const std::string& display, unsigned long window, int width, int height) {
+    Display* d = open_display(display);
+    if (!d) return;
+    XMoveResizeWindow(d, window, 0, 0, (unsigned)width, (unsigned)height);  // all on the screen
+    XSync(d, False);
+    XCloseDisplay(d);
 }
 
 std::string window_title(const std::string& display, unsigned long window) {

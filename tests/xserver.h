@@ -32,13 +32,19 @@ void stop_weston(compositor& w);
 // display, or 0 after timeout_ms.
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);
 
-// The window's 640 x 480 pixels as 0xRRGGBB, row by row; empty if it is gone.
-std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window);
+// The window's pixels as 0xRRGGBB, row by row, width by height from its top
+// left corner (the picture's 640 x 480 unless said); empty if it is gone.
+std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window,
+                                    int width = 640, int height = 480);
 
 // The window's pixels once they equal expected (the window presents a few
 // frames late), or the last ones seen after timeout_ms.
 std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
-                                        const std::vector<uint32_t>& expected, int timeout_ms);
+                                        const std::vector<uint32_t>& expected, int timeout_ms,
+                                        int width = 640, int height = 480);
+
+// Resizes the window to width by height, as a user dragging its corner does.
+void resize_window(const std::string& display, unsigned long window, int width, int height);
 
 // The window's title as the window manager sees it (UTF-8).
 std::string window_title(const std::string& display, unsigned long window);
