@@ -40,6 +40,8 @@ const input_case inputs[] = {
     {"no_newline_before_the_end", input::pipe, "yes", true, {}, {}},
     {"arguments_given", input::pipe, "\n", false, {"--help", "-n", "5"}, {}},
     {"display_naming_no_server", input::pipe, "\n", false, {}, {"DISPLAY=:9731"}},
+    {"display_naming_no_screen", input::pipe, "\n", false, {}, {"DISPLAY=:9731.7"}},
+    {"display_that_names_nothing", input::pipe, "\n", false, {}, {"DISPLAY=garbage"}},
 };
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
@@ -56,10 +58,11 @@ TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     int status = finish(ch, run_timeout_ms);
     EXPECT_EQ(exit_code(status), 0);
     EXPECT_EQ(ch.output, transcript(program));
-    // Standard error says why there is no window; standard output stays as it was.
-    std::string why =
-        c.env.empty() ? "no display (DISPLAY is not set)" : "no window could be opened";
-    EXPECT_EQ(ch.errors.rfind(program + ": " + why, 0), 0u) << ch.errors;
+    // Standard error says why there is no window, naming the display that
+    // could not be reached; standard output stays as it was.
+    std::string why = c.env.empty() ? "no display (DISPLAY is not set)"
+                                    : "could not connect to display " + c.env[0].substr(8);
+    EXPECT_EQ(ch.errors, program + ": " + why + ": running without a window\n");
     EXPECT_EQ(std::count(ch.errors.begin(), ch.errors.end(), '\n'), 1) << ch.errors;
 }
 

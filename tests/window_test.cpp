@@ -344,20 +344,6 @@ TEST(Picture, ClearLeavesNothingLit) {
     }
 }
 
-// A DISPLAY that names no display the program can reach: the run goes on
-// without a window, and standard error says which display failed.
-TEST(NoDisplay, SaysWhichDisplayItCouldNotReach) {
-    for (const char* display : {":4093", "garbage", ":4093.7"}) {
-        child ch =
-            start(program_path("gridsweep"), {}, input::pipe, {std::string("DISPLAY=") + display});
-        send(ch, "\n");
-        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << display;
-        EXPECT_EQ(ch.output, transcript("gridsweep")) << display;
-        EXPECT_EQ(ch.errors, std::string("gridsweep: could not connect to display ") + display +
-                                 ": running without a window\n");
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<program_case>& info) {
                              return std::string(info.param.name);
@@ -395,6 +381,36 @@ TEST_P(Wayland, OpensTheWindowThere) {
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.output, whole);
+}
+
+// The replay's keys reach the window on Wayland too: S, typed into the
+// compositor's window, saves the final picture, its exact pixels.
+TEST_P(Wayland, SavesThePictureWithS) {
+    const program_case& c = GetParam();
+    char folder[] = "/tmp/saved-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir,
+                      asan_options("detect_leaks=0")});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.output;
+    ASSERT_TRUE(waiting_for_enter(ch));
+    unsigned long w = find_window(server.display, "Weston Compositor", window_timeout_ms);
+    ASSERT_NE(w, 0u) << "no compositor window";
+    char file[32];
+    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string path = std::string(folder) + "/" + file;
+    std::vector<uint32_t> saved;
+    for (int tries = 0; tries < 100 && saved.empty(); tries++) {
+        press_key(server.display, w, XK_s);  // until the compositor has given the window focus
+        usleep(100000);
+        saved = decoded_png(path);
+    }
+    EXPECT_EQ(saved, expected_picture(*c.prog));
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    std::remove(path.c_str());
+    rmdir(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Wayland, testing::ValuesIn(programs),

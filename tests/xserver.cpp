@@ -26,6 +26,30 @@ Display* open_display(const std::string& display) {
     return XOpenDisplay(display.c_str());
 }
 
+// A window's name: its WM_NAME, else its UTF-8 _NET_WM_NAME (all that some
+// windows, the compositor's among them, set).
+std::string name_of(Display* d, Window w) {
+    std::string name;
+    char* plain = nullptr;
+    if (XFetchName(d, w, &plain) && plain) {
+        name = plain;
+        XFree(plain);
+        return name;
+    }
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        name.assign((const char*)data, items);
+        XFree(data);
+    }
+    return name;
+}
+
 // The window titled title among the children of parent, or below them (a
 // window manager puts each top-level window into a frame of its own).
 Window window_titled(Display* d, Window parent, const std::string& title) {
@@ -33,12 +57,8 @@ Window window_titled(Display* d, Window parent, const std::string& title) {
     unsigned n = 0;
     if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; i++) {
-        char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            std::string n = name;  // the title, or the title with what the window adds to it
-            if (n == title || n.rfind(title + " ", 0) == 0) found = children[i];
-            XFree(name);
-        }
+        std::string name = name_of(d, children[i]);  // the title, or it with more after it
+        if (name == title || name.rfind(title + " ", 0) == 0) found = children[i];
     }
     for (unsigned i = 0; i < n && !found; i++) found = window_titled(d, children[i], title);
     if (children) XFree(children);
