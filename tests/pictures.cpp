@@ -52,9 +52,11 @@ int picture_count(const program* prog) {
 
 const std::string done_hint = "Space replays, S saves, Enter closes";
 
-bool title_becomes(const std::string& display, unsigned long w, const std::string& title) {
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title,
+                   bool prefix) {
     for (int tries = 0; tries < 3000; tries++) {
-        if (window_title(display, w) == title) return true;
+        std::string now = window_title(display, w);
+        if (prefix ? now.rfind(title, 0) == 0 : now == title) return true;
         usleep(10000);
     }
     return false;

@@ -36,8 +36,10 @@ int picture_count(const program* prog);
 // What the title says once the run is over, before any key.
 extern const std::string done_hint;
 
-// Whether the window's title becomes title within 30 s.
-bool title_becomes(const std::string& display, unsigned long w, const std::string& title);
+// Whether the window's title becomes title, or one that starts with it with
+// prefix, within 30 s.
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title,
+                   bool prefix = false);
 
 // The number of the picture a replay's title names ("gridsweep - 3 of 102"),
 // or 0 when it names none.

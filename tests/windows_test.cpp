@@ -267,11 +267,9 @@ TEST_P(WindowsProgram, SaysWhyAPictureCouldNotBeSaved) {
     press_key(server.display, w, XK_s);
     char file[32];
     std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
-    std::string said = name + " - done: could not write " + file + " (";
-    bool told = false;
-    for (int tries = 0; tries < 3000 && !told; tries++, usleep(10000))
-        told = window_title(server.display, w).rfind(said, 0) == 0;
-    EXPECT_TRUE(told) << window_title(server.display, w);
+    EXPECT_TRUE(
+        title_becomes(server.display, w, name + " - done: could not write " + file + " (", true))
+        << window_title(server.display, w);
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(without_cr(ch.output), windowed_transcript(c.name));

@@ -26,16 +26,9 @@ Display* open_display(const std::string& display) {
     return XOpenDisplay(display.c_str());
 }
 
-// A window's name: its WM_NAME, else its UTF-8 _NET_WM_NAME (all that some
-// windows, the compositor's among them, set).
-std::string name_of(Display* d, Window w) {
+// A window's UTF-8 _NET_WM_NAME, the title a window manager shows.
+std::string utf8_name(Display* d, Window w) {
     std::string name;
-    char* plain = nullptr;
-    if (XFetchName(d, w, &plain) && plain) {
-        name = plain;
-        XFree(plain);
-        return name;
-    }
     Atom type;
     int format;
     unsigned long items, after;
@@ -47,6 +40,16 @@ std::string name_of(Display* d, Window w) {
         name.assign((const char*)data, items);
         XFree(data);
     }
+    return name;
+}
+
+// A window's name: its WM_NAME, else its _NET_WM_NAME (all that some windows,
+// the compositor's among them, set).
+std::string name_of(Display* d, Window w) {
+    char* plain = nullptr;
+    if (!XFetchName(d, w, &plain) || !plain) return utf8_name(d, w);
+    std::string name = plain;
+    XFree(plain);
     return name;
 }
 
@@ -216,20 +219,9 @@ void resize_window(const std::string& display, unsigned long window, int width, 
 }
 
 std::string window_title(const std::string& display, unsigned long window) {
-    std::string title;
     Display* d = open_display(display);
-    if (!d) return title;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-        title.assign((const char*)data, items);
-        XFree(data);
-    }
+    if (!d) return "";
+    std::string title = utf8_name(d, window);
     XCloseDisplay(d);
     return title;
 }
