@@ -5,13 +5,11 @@
 #include <SDL2/SDL.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "graphics/picture.h"
 #include "graphics/window.h"
@@ -85,6 +83,14 @@ const char* open_screen(screen& sc, const char* title) {
             std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
         return why;
     }
+    // Only a window a person can see counts: SDL's dummy and offscreen
+    // drivers draw nowhere.
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && (std::strcmp(current, "dummy") == 0 || std::strcmp(current, "offscreen") == 0)) {
+        std::snprintf(why, sizeof why, "no display (SDL's %s video driver shows no window)",
+                      current);
+        return why;
+    }
     Uint32 renderer_flags = 0;
     if (on_x11()) {
         // A 640 x 480 picture needs no graphics driver: plain X images.
@@ -154,16 +160,12 @@ void pump_events_for(int ms) {
     }
 }
 
-// SDL connects to the desktop's session bus. Without one, libdbus would start
-// a bus daemon of its own (a process that outlives the program); "disabled:"
-// makes it go without instead.
-void go_without_missing_session_bus() {
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    if (runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
+// SDL would connect to the desktop's session bus (for the screen saver and
+// input methods), which the window needs nothing of: a missing bus would make
+// libdbus start a daemon (a process that outlives the program), an
+// autolaunch: address would start dbus-launch, a hung bus would hold the
+// window's start. "disabled:" makes it go without, whatever was set.
+void go_without_session_bus() { setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); }
 
 }  // namespace
 
@@ -173,7 +175,7 @@ const int window_start_limit_ms = 5000;
 bool window_can_open(const char** reason) {
     if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
         std::getenv("WAYLAND_DISPLAY")) {
-        go_without_missing_session_bus();
+        go_without_session_bus();
         return true;
     }
     *reason = "no display (DISPLAY is not set)";

@@ -24,6 +24,7 @@ struct input_case {
     bool then_close;   // end the input after the text
     std::vector<std::string> args;
     std::vector<std::string> env;
+    std::string why = "";  // the reason standard error gives; empty: the display's
 };
 
 // Every way the final line can arrive, or not; each ends the wait.
@@ -42,6 +43,20 @@ const input_case inputs[] = {
     {"display_naming_no_server", input::pipe, "\n", false, {}, {"DISPLAY=:9731"}},
     {"display_naming_no_screen", input::pipe, "\n", false, {}, {"DISPLAY=:9731.7"}},
     {"display_that_names_nothing", input::pipe, "\n", false, {}, {"DISPLAY=garbage"}},
+    {"sdl_dummy_driver",
+     input::pipe,
+     "\n",
+     false,
+     {},
+     {"SDL_VIDEODRIVER=dummy"},
+     "no display (SDL's dummy video driver shows no window)"},
+    {"sdl_offscreen_driver",
+     input::pipe,
+     "\n",
+     false,
+     {},
+     {"SDL_VIDEODRIVER=offscreen"},
+     "no display (SDL's offscreen video driver shows no window)"},
 };
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
@@ -60,8 +75,9 @@ TEST_P(Transcript, IsPrintedWholeAndTheProgramExitsZero) {
     EXPECT_EQ(ch.output, transcript(program));
     // Standard error says why there is no window, naming the display that
     // could not be reached; standard output stays as it was.
-    std::string why = c.env.empty() ? "no display (DISPLAY is not set)"
-                                    : "could not connect to display " + c.env[0].substr(8);
+    std::string why = !c.why.empty()  ? c.why
+                      : c.env.empty() ? "no display (DISPLAY is not set)"
+                                      : "could not connect to display " + c.env[0].substr(8);
     EXPECT_EQ(ch.errors, program + ": " + why + ": running without a window\n");
     EXPECT_EQ(std::count(ch.errors.begin(), ch.errors.end(), '\n'), 1) << ch.errors;
 }

@@ -4,7 +4,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,26 +99,43 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
 }
 
-// Nothing is started: no bus daemon, no helper, at any phase. Without a
-// session bus, libdbus would otherwise launch one.
-TEST_P(Window, StartsNoOtherProcess) {
+// Nothing is started and nothing waits on a session bus, whatever the
+// environment says of it: no bus (libdbus would launch a daemon), autolaunch:
+// (dbus-launch), or a bus that accepts and never answers. The window opens
+// as always.
+TEST_P(Window, StartsNoOtherProcessWhateverTheSessionBus) {
     const program_case& c = GetParam();
-    std::string trace =
-        testing::TempDir() + c.name + "-" + std::to_string(getpid()) + "-execve.txt";
-    child ch = start("/usr/bin/strace",
-                     {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)}, input::pipe,
-                     {"DISPLAY=" + server.display, "-DBUS_SESSION_BUS_ADDRESS",
-                      asan_options("detect_leaks=0")});  // the leak check cannot run traced
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    std::ifstream f(trace);
-    std::string line;
-    int execs = 0;
-    while (std::getline(f, line))
-        if (line.find("execve(") != std::string::npos) execs++;
-    EXPECT_EQ(execs, 1) << "the program's own execve, and no other";
-    std::remove(trace.c_str());
+    std::string base = testing::TempDir() + c.name + "-" + std::to_string(getpid());
+    std::string hung = base + "-hung-bus";
+    int bus = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un at = {};
+    at.sun_family = AF_UNIX;
+    std::snprintf(at.sun_path, sizeof at.sun_path, "%s", hung.c_str());
+    ASSERT_EQ(bind(bus, (sockaddr*)&at, sizeof at), 0) << hung;
+    ASSERT_EQ(listen(bus, 8), 0);  // connections wait in its queue, never answered
+    for (const std::string& address : {std::string("-DBUS_SESSION_BUS_ADDRESS"),
+                                       std::string("DBUS_SESSION_BUS_ADDRESS=autolaunch:"),
+                                       "DBUS_SESSION_BUS_ADDRESS=unix:path=" + hung}) {
+        std::string trace = base + "-execve.txt";
+        child ch =
+            start("/usr/bin/strace",
+                  {"-f", "-e", "trace=execve", "-o", trace, program_path(c.name)}, input::pipe,
+                  {"DISPLAY=" + server.display, address,
+                   asan_options("detect_leaks=0")});  // the leak check cannot run traced
+        ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << address << ": " << ch.errors;
+        EXPECT_EQ(ch.output, windowed_transcript(c.name)) << address << ": the window opened";
+        std::ifstream f(trace);
+        std::string line;
+        int execs = 0;
+        while (std::getline(f, line))
+            if (line.find("execve(") != std::string::npos) execs++;
+        EXPECT_EQ(execs, 1) << address << ": the program's own execve, and no other";
+        std::remove(trace.c_str());
+    }
+    close(bus);
+    std::remove(hung.c_str());
 }
 
 // After the result block the window replays what the search drew: Home, Right,
