@@ -9,8 +9,13 @@
 const char* program_name();
 
 // Writes n bytes of text to file descriptor fd, retrying interrupted and
-// partial writes; returns false when they could not all be written.
+// partial writes; returns false when they could not all be written. Then, in
+// a regular file, no part of the text stays: the file ends where it did.
 bool write_all(int fd, const char* text, std::size_t n);
+
+// From here on, output past a file-size limit fails as any write that cannot
+// be done fails, instead of ending the process (POSIX raises SIGXFSZ there).
+void fail_writes_past_size_limits();
 
 // Reads one byte from file descriptor fd: 1, or 0 at the end of input, or -1
 // on an error.

@@ -2,27 +2,46 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
 
 const char* program_name() { return program_invocation_short_name; }
 
+namespace {
+
+// Takes the part of a text that was written back out of a regular file, so
+// that a line cut by a full disk or a size limit leaves the file whole.
+void take_back(int fd, std::size_t part) {
+    struct stat st;
+    if (part == 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end >= (off_t)part && ftruncate(fd, end - (off_t)part) == 0)
+        lseek(fd, end - (off_t)part, SEEK_SET);
+}
+
+}  // namespace
+
 bool write_all(int fd, const char* text, std::size_t n) {
-    while (n > 0) {
-        ssize_t done = write(fd, text, n);
+    std::size_t written = 0;
+    while (written < n) {
+        ssize_t done = write(fd, text + written, n - written);
         if (done > 0) {
-            text += done;
-            n -= (std::size_t)done;
+            written += (std::size_t)done;
         } else if (done < 0 && errno == EAGAIN) {
             pollfd p = {fd, POLLOUT, 0};  // a non-blocking stream: wait until it drains
             poll(&p, 1, -1);
         } else if (!(done < 0 && errno == EINTR)) {
+            take_back(fd, written);
             return false;
         }
     }
     return true;
 }
+
+void fail_writes_past_size_limits() { signal(SIGXFSZ, SIG_IGN); }
 
 int read_byte(int fd, char* byte) {
     for (;;) {

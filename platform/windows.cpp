@@ -81,3 +81,6 @@ bool hold_stream(int fd) {
 }
 
 bool is_terminal(int fd) { return _isatty(fd) != 0; }
+
+// Windows has no per-process file-size limit.
+void fail_writes_past_size_limits() {}

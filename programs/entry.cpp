@@ -97,6 +97,7 @@ void wait_for_line(int in) {
 
 int program_main(const program& prog) {
     hold_standard_streams();
+    fail_writes_past_size_limits();
     on_window_close(end_from_window);
 
     int driver = DETECT, mode = 0;

@@ -155,6 +155,33 @@ TEST_P(Program, ReportsOutputThatCouldNotBeWritten) {
     }
 }
 
+// A file-size limit that falls inside a line: the program does not die of
+// it; the file ends after the last whole line, standard error says the
+// output was lost, and the status is 1.
+TEST_P(Program, KeepsWholeLinesAtAFileSizeLimit) {
+    std::string program = GetParam();
+    std::string whole = transcript(program);
+    size_t limit = 0;  // 20 bytes into the seventh line
+    for (int line = 0; line < 6; line++) limit = whole.find('\n', limit) + 1;
+    limit += 20;
+    ASSERT_EQ(whole.substr(limit - 20, 20).find('\n'), std::string::npos) << "inside a line";
+    std::string path =
+        testing::TempDir() + program + "-" + std::to_string(getpid()) + "-limited.txt";
+    child ch =
+        start("/usr/bin/prlimit", {"--fsize=" + std::to_string(limit), program_path(program)},
+              input::dev_null, {}, {output::file, path, -1});
+    int status = finish(ch, run_timeout_ms);
+    EXPECT_EQ(exit_code(status), 1) << status;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream written;
+    written << f.rdbuf();
+    std::string kept = written.str();
+    EXPECT_EQ(kept, whole.substr(0, whole.rfind('\n', limit - 1) + 1)) << "whole lines only";
+    EXPECT_NE(ch.errors.find(program + ": the console output was lost"), std::string::npos)
+        << ch.errors;
+    std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
