@@ -47,7 +47,12 @@ int read_byte(int fd, char* byte) {
     for (;;) {
         ssize_t n = read(fd, byte, 1);
         if (n >= 0) return (int)n;
-        if (errno != EINTR) return -1;
+        if (errno == EAGAIN) {  // a non-blocking stream: wait until input is there
+            pollfd p = {fd, POLLIN, 0};
+            poll(&p, 1, -1);
+        } else if (errno != EINTR) {
+            return -1;
+        }
     }
 }
 

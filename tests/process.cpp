@@ -55,13 +55,15 @@ child start(const std::string& path, const std::vector<std::string>& args, input
             const std::vector<std::string>& env, const output& to) {
     int out[2], err[2], inp[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
-    if (in == input::pipe && pipe2(inp, O_CLOEXEC) != 0) return {};
+    bool piped = in == input::pipe || in == input::nonblocking_pipe;
+    if (piped && pipe2(inp, O_CLOEXEC) != 0) return {};
+    if (in == input::nonblocking_pipe) fcntl(inp[0], F_SETFL, O_NONBLOCK);
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     if (in == input::closed) posix_spawn_file_actions_addclose(&fa, 0);
     if (in == input::dev_null) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (in == input::pipe) posix_spawn_file_actions_adddup2(&fa, inp[0], 0);
+    if (piped) posix_spawn_file_actions_adddup2(&fa, inp[0], 0);
     size_t filler = 0;
     if (to.to == output::pipe && to.room >= 0) {
         const int pipe_size = 4096;
@@ -113,7 +115,7 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     c.out = out[0];
     c.err = err[0];
     c.filler = filler;
-    if (in == input::pipe) {
+    if (piped) {
         close(inp[0]);
         c.in = inp[1];
         fcntl(c.in, F_SETFL, O_NONBLOCK);

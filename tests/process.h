@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-enum class input { closed, dev_null, pipe };
+// nonblocking_pipe: a pipe whose reading end is non-blocking (O_NONBLOCK), as
+// some tools hand it over.
+enum class input { closed, dev_null, pipe, nonblocking_pipe };
 
 // Where the child's standard output goes: a pipe read by the test, a file, or
 // nowhere (closed). A pipe with room >= 0 is 4096 bytes with all but room of

@@ -2,6 +2,7 @@
 // console transcript byte for byte, whatever the input and the arguments.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,18 @@ TEST_P(Program, KeepsWholeLinesAtAFileSizeLimit) {
     EXPECT_NE(ch.errors.find(program + ": the console output was lost"), std::string::npos)
         << ch.errors;
     std::remove(path.c_str());
+}
+
+// A standard input that is non-blocking and empty is not the end of input:
+// the program waits for its line (blocked in poll), then ends on it.
+TEST_P(Program, WaitsForALineOnANonBlockingInput) {
+    std::string program = GetParam();
+    child ch = start(program_path(program), {}, input::nonblocking_pipe);
+    ASSERT_TRUE(read_until(ch, transcript(program), run_timeout_ms));
+    EXPECT_TRUE(wait_until_blocked(ch, SYS_poll, -1, 10000)) << "it did not wait for the line";
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, transcript(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
