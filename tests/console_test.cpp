@@ -44,6 +44,10 @@ TEST(Fixed, PrintsSixDecimalsOfTheExactValue) {
         {(float)0.9999995, "1.000000"},
         {-9.999999500000001, "-10.000000"},
         {999999.99999951, "1000000.000000"},
+        // A carry from one 32-bit word of the scaled value into the next:
+        // 4294967295.51 rounds to 2^32.
+        {4294.96729551, "4294.967296"},
+        {-4294.96729551, "-4294.967296"},
         // Zeros, integers, large and small values.
         {0.0, "0.000000"},
         {-0.0, "-0.000000"},
@@ -65,10 +69,11 @@ TEST(Fixed, PrintsSixDecimalsOfTheExactValue) {
 }
 
 // glibc prints exact digits and differs from us only on exact halves, which
-// it rounds to even: on everything else the two agree.
-TEST(Fixed, AgreesWithTheCLibraryOffTheHalves) {
+// it rounds to even: on everything else the two agree. An exact half goes
+// away from zero, as glibc rounds the next double beyond it.
+TEST(Fixed, AgreesWithTheCLibraryOffTheHalvesAndRoundsHalvesAway) {
     std::mt19937_64 random(7);
-    int compared = 0;
+    int compared = 0, halves = 0;
     for (int i = 0; i < 200000; i++) {
         uint32_t bits = (uint32_t)random();
         float f;
@@ -80,11 +85,16 @@ TEST(Fixed, AgreesWithTheCLibraryOffTheHalves) {
         std::snprintf(digits, sizeof digits, "%.200f", (double)f);
         std::string tail = std::strchr(digits, '.') + 7;  // the digits past the sixth
         bool half = tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos;
-        if (half) continue;
+        if (half) {
+            double beyond = std::nextafter((double)f, f < 0 ? -HUGE_VAL : HUGE_VAL);
+            std::snprintf(glibc, sizeof glibc, "%f", beyond);
+            halves++;
+        }
         ASSERT_EQ(fixed(f), glibc) << digits;
         compared++;
     }
     EXPECT_GT(compared, 100000);
+    EXPECT_GT(halves, 1000);
 }
 
 TEST(Console, FormatsTheProgramsLines) {

@@ -263,15 +263,17 @@ TEST(Search, CandidatesIntegratedTogetherAreJudgedAsOneAtATime) {
 }
 
 // Integrations run together against each one alone, over random and extreme
-// costates and bounds (NaN, infinities, signed zeros, subnormals, 1e7), one to
+// costates and bounds (quiet and signalling NaN, infinities, signed zeros,
+// subnormals, 1e7), one to
 // max_lanes of them with one bound: a lane whose whole cost is below the bound
 // runs in full and gives traj's bits and path; any other stops, and the
 // partial cost it gives is a lower bound of its whole cost.
 TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
     const float nan_ = std::numeric_limits<float>::quiet_NaN();
+    const float snan = std::numeric_limits<float>::signaling_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float extremes[] = {0.0f, -0.0f, nan_, inf,   -inf, 1e-45f, -1e-40f,
-                              1e7f, -1e7f, 1.0f, -2.5f, 0.5f, 3e38f};
+    const float extremes[] = {0.0f,    -0.0f, nan_,  snan, -snan, inf,  -inf, 1e-45f,
+                              -1e-40f, 1e7f,  -1e7f, 1.0f, -2.5f, 0.5f, 3e38f};
     std::mt19937 random(12);
     auto pick = [&](int i) {
         if (random() % 3 == 0) return extremes[random() % (sizeof extremes / sizeof *extremes)];
