@@ -195,6 +195,32 @@ TEST_P(Program, WaitsForALineOnANonBlockingInput) {
     EXPECT_EQ(ch.output, transcript(program));
 }
 
+// The final read takes one line of at most 999 characters and nothing past
+// it: what follows stays in the input for whoever reads it next (here cat,
+// on the same open file).
+TEST(FinalLine, LeavesWhatFollowsItUnread) {
+    const struct {
+        std::string input, left;
+    } cases[] = {
+        {"abc\nrest\n", "rest\n"},
+        {std::string(998, 'x') + "\nrest", "rest"},
+        {std::string(999, 'x') + "\nrest", "\nrest"},
+        {std::string(2000, 'x') + "\nrest\n", std::string(1001, 'x') + "\nrest\n"},
+        {"", ""},
+    };
+    std::string path = testing::TempDir() + "final-line-" + std::to_string(getpid()) + ".txt";
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.input;
+        child ch = start("/bin/sh",
+                         {"-c", "exec 3<\"$1\"; \"$0\" <&3 >/dev/null 2>&1; cat <&3",
+                          program_path("gridsweep"), path},
+                         input::closed);
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        EXPECT_EQ(ch.output, c.left) << c.input.size() << " bytes of input";
+    }
+    std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

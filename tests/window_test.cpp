@@ -314,6 +314,32 @@ TEST_P(Window, ScalesThePictureWhenResized) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
 }
 
+// With a window open, the end of standard input ends the wait as Enter
+// does: the reading thread stops there, it does not spin.
+TEST_P(Window, EndsAtTheEndOfItsInput) {
+    const program_case& c = GetParam();
+    child ch = start(program_path(c.name), {}, input::dev_null, {"DISPLAY=" + server.display});
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+}
+
+// Started with standard error closed (2>&-), the program holds its number
+// on the null device, so that the display connection cannot take it and a
+// later message cannot go into the connection.
+TEST_P(Window, HoldsAClosedStandardErrorOnTheNullDevice) {
+    const program_case& c = GetParam();
+    child ch = start("/bin/sh", {"-c", "exec \"$0\" 2>&-", program_path(c.name)}, input::pipe,
+                     {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
+    ASSERT_TRUE(waiting_for_enter(ch));  // the window is open: its connection has its number
+    char held[256] = "";
+    ssize_t n =
+        readlink(("/proc/" + std::to_string(ch.pid) + "/fd/2").c_str(), held, sizeof held - 1);
+    EXPECT_EQ(std::string(held, n > 0 ? (size_t)n : 0), "/dev/null");
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+}
+
 // Escape and the keypad's Enter end the wait as Enter does.
 TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
