@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "graphics/graphics.h"
@@ -138,7 +139,13 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
         return;
     }
     if (!move({window_life::idle}, window_life::opening)) return;  // one window per process
-    std::thread(window_thread, program_name()).detach();
+    try {
+        std::thread(window_thread, program_name()).detach();
+    } catch (const std::system_error&) {  // a limit on threads: the run goes on without
+        set_problem("no thread could be started for the window");
+        move({window_life::opening}, window_life::failed);
+        return;
+    }
     // A display that accepts the connection but never answers leaves the
     // window thread waiting inside the window system: it is abandoned there.
     if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening &&

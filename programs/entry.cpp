@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "console/console.h"
@@ -78,10 +79,15 @@ void wait_for_enter() {
         wait_for_line(0);
         return;
     }
-    std::thread([] {
+    try {
+        std::thread([] {
+            wait_for_line(0);
+            enter_pressed();
+        }).detach();
+    } catch (const std::system_error&) {  // no thread to read on: read on this one
         wait_for_line(0);
-        enter_pressed();
-    }).detach();
+        return;
+    }
     std::unique_lock<std::mutex> lock(enter->m);
     enter->pressed.wait(lock, [] { return enter->done; });
 }

@@ -340,6 +340,34 @@ TEST_P(Window, HoldsAClosedStandardErrorOnTheNullDevice) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
 }
 
+// A thread that cannot be started (a limit on processes) aborts nothing:
+// without one for the window the run goes on without a window, with the
+// error line and the reason; without one for reading standard input the
+// program reads it itself.
+TEST_P(Window, GoesOnWhenAThreadCannotStart) {
+    const program_case& c = GetParam();
+    const struct {
+        const char* failing;
+        std::string output, errors;
+    } cases[] = {
+        {"1", transcript(c.name),
+         std::string(c.name) + ": no thread could be started for the window: running without a "
+                               "window\n"},
+        {"2", windowed_transcript(c.name), ""},
+    };
+    for (const auto& t : cases) {
+        child ch = start(program_path(c.name), {}, input::pipe,
+                         {"DISPLAY=" + server.display, "LD_PRELOAD=" THREAD_FAULT_HOOK,
+                          std::string("FAIL_THREAD_FROM_MAIN=") + t.failing,
+                          asan_options("verify_asan_link_order=0")});
+        ASSERT_TRUE(read_until(ch, t.output, run_timeout_ms)) << t.failing << ": " << ch.errors;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << t.failing << ": " << ch.errors;
+        EXPECT_EQ(ch.output, t.output) << t.failing;
+        EXPECT_EQ(ch.errors, t.errors) << t.failing;
+    }
+}
+
 // Escape and the keypad's Enter end the wait as Enter does.
 TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
