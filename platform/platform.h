@@ -13,6 +13,10 @@ const char* program_name();
 // a regular file, no part of the text stays: the file ends where it did.
 bool write_all(int fd, const char* text, std::size_t n);
 
+// The threads started from here on get a stack of this many bytes, whatever
+// the process's stack limit (which they would otherwise take as their size).
+void set_thread_stack(std::size_t bytes);
+
 // From here on, output past a file-size limit fails as any write that cannot
 // be done fails, instead of ending the process (POSIX raises SIGXFSZ there).
 void fail_writes_past_size_limits();

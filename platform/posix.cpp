@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,13 @@ bool write_all(int fd, const char* text, std::size_t n) {
 }
 
 void fail_writes_past_size_limits() { signal(SIGXFSZ, SIG_IGN); }
+
+void set_thread_stack(std::size_t bytes) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
+    if (pthread_attr_setstacksize(&attr, bytes) == 0) pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
+}
 
 int read_byte(int fd, char* byte) {
     for (;;) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-const int line_size = 1000;  // the final line is read up to 999 characters
+const int line_size = 1000;                // the final line is read up to 999 characters
+const std::size_t thread_stack = 8 << 20;  // the window system's calls need room
 
 // A standard stream the program was started without gets the null device, so
 // that no file the program opens later (the display connection) takes its
@@ -104,6 +105,7 @@ void wait_for_line(int in) {
 int program_main(const program& prog) {
     hold_standard_streams();
     fail_writes_past_size_limits();
+    set_thread_stack(thread_stack);
     on_window_close(end_from_window);
 
     int driver = DETECT, mode = 0;

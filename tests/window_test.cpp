@@ -368,6 +368,20 @@ TEST_P(Window, GoesOnWhenAThreadCannotStart) {
     }
 }
 
+// A small stack limit (ulimit -s 16) does not reach the threads the program
+// starts: the window opens and the run is whole.
+TEST_P(Window, OpensUnderASmallStackLimit) {
+    const program_case& c = GetParam();
+    child ch = start("/usr/bin/prlimit", {"--stack=16384", program_path(c.name)}, input::pipe,
+                     {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
+    ASSERT_NE(find_window(server.display, c.name, window_timeout_ms), 0u);
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, windowed_transcript(c.name));
+    EXPECT_EQ(ch.errors, "");
+}
+
 // Escape and the keypad's Enter end the wait as Enter does.
 TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
