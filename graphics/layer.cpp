@@ -43,12 +43,15 @@ char title_shown[200] = "";  // the window's title, on the window thread
 
 void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s", what); }
 
-// Moves the life from one of the states in from to next; false when it was in
-// none of them.
-bool move(std::initializer_list<window_life> from, window_life next) {
+// Moves the life from one of the states in from to next, with the reason
+// (when given) written in the same step, so that whoever sees the new state
+// sees its reason, and a thread the layer has left behind writes none; false
+// when it was in none of them.
+bool move(std::initializer_list<window_life> from, window_life next, const char* why = nullptr) {
     std::lock_guard<std::mutex> lock(life->m);
     for (window_life f : from)
         if (life->now == f) {
+            if (why) set_problem(why);
             life->now = next;
             life->changed.notify_all();
             return true;
@@ -74,13 +77,9 @@ void stop_window() {
 }  // namespace
 
 bool window_opened() { return move({window_life::opening}, window_life::open); }
-void window_failed(const char* why) {
-    set_problem(why);
-    move({window_life::opening}, window_life::failed);
-}
+void window_failed(const char* why) { move({window_life::opening}, window_life::failed, why); }
 void window_lost() {
-    if (move({window_life::opening}, window_life::lost))
-        set_problem("the display connection was lost");
+    move({window_life::opening}, window_life::lost, "the display connection was lost");
     move({window_life::open, window_life::closing}, window_life::lost);
 }
 bool window_closing() {
@@ -142,16 +141,17 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     try {
         std::thread(window_thread, program_name()).detach();
     } catch (const std::system_error&) {  // a limit on threads: the run goes on without
-        set_problem("no thread could be started for the window");
-        move({window_life::opening}, window_life::failed);
+        move({window_life::opening}, window_life::failed,
+             "no thread could be started for the window");
         return;
     }
     // A display that accepts the connection but never answers leaves the
     // window thread waiting inside the window system: it is abandoned there.
-    if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening &&
-        move({window_life::opening}, window_life::abandoned))
-        std::snprintf(problem, sizeof problem, "the display did not answer within %d s",
-                      window_start_limit_ms / 1000);
+    char silent[80];
+    std::snprintf(silent, sizeof silent, "the display did not answer within %d s",
+                  window_start_limit_ms / 1000);
+    if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening)
+        move({window_life::opening}, window_life::abandoned, silent);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
     problem[0] = 0;
     picture_start_keeping();

@@ -71,6 +71,7 @@ const char* open_screen(screen& sc, const char* title) {
     static char why[300];
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is the window's event
     const char* driver = desktop_driver();
     if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -153,9 +154,15 @@ void pump_events_for(int ms) {
     for (;;) {
         int left = (int)(deadline - SDL_GetTicks());
         if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) return;
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             window_close_clicked();
+        // With no quit on the last window's close, SDL posts SDL_QUIT only as
+        // its display connection breaks (a compositor that went away): the
+        // display is lost, and SDL must not be called again.
+        if (e.type == SDL_QUIT) {
+            window_lost();
+            park_thread();
+        }
         if (e.type == SDL_KEYDOWN) key_pressed(e.key.keysym.sym);
     }
 }

@@ -1,6 +1,7 @@
 // Child processes for the end-to-end tests.
 #include "tests/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -194,6 +195,26 @@ bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms) {
         if (f >> number >> first_argument && number == nr &&
             (fd < 0 || std::strtol(first_argument.c_str(), nullptr, 16) == fd))
             return true;
+        usleep(5000);
+    } while (now_ms() < end);
+    return false;
+}
+
+bool wait_until_other_thread_blocked(const child& c, long nr, int timeout_ms) {
+    std::string tasks = "/proc/" + std::to_string(c.pid) + "/task";
+    long end = now_ms() + timeout_ms;
+    do {
+        if (DIR* d = opendir(tasks.c_str())) {
+            bool found = false;
+            while (dirent* t = readdir(d)) {
+                if (t->d_name[0] == '.' || std::atoi(t->d_name) == c.pid) continue;
+                std::ifstream f(tasks + "/" + t->d_name + "/syscall");
+                long number = -1;
+                if (f >> number && number == nr) found = true;
+            }
+            closedir(d);
+            if (found) return true;
+        }
         usleep(5000);
     } while (now_ms() < end);
     return false;

@@ -40,6 +40,10 @@ child start(const std::string& path, const std::vector<std::string>& args, input
 // file descriptor fd (any, when fd is -1); false after timeout_ms.
 bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms);
 
+// Waits until a thread of the child other than its main thread is blocked in
+// system call number nr; false after timeout_ms.
+bool wait_until_other_thread_blocked(const child& c, long nr, int timeout_ms);
+
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);
 

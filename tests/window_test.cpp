@@ -498,6 +498,30 @@ TEST_P(Wayland, SavesThePictureWithS) {
     rmdir(folder);
 }
 
+// A compositor that goes away during the search is a lost display, not a
+// click on the close button: the run goes on to its end and its status 0
+// after Enter. Standard output stalls after two lines, so the search is
+// still running when the compositor ends; the window thread then parks.
+TEST_P(Wayland, LosingTheCompositorCostsNothing) {
+    const program_case& c = GetParam();
+    std::string whole = windowed_transcript(c.name);
+    output to;
+    to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir,
+                      asan_options("detect_leaks=0")},
+                     to);
+    ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
+    stop_weston(weston);
+    EXPECT_TRUE(wait_until_other_thread_blocked(ch, SYS_clock_nanosleep, window_timeout_ms))
+        << "the window thread did not take the loss and park";
+    EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.output;
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.output, whole);
+    EXPECT_EQ(ch.errors, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Wayland, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<program_case>& info) {
                              return std::string(info.param.name);
