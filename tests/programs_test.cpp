@@ -2,6 +2,7 @@
 // console transcript byte for byte, whatever the input and the arguments.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,20 +94,22 @@ INSTANTIATE_TEST_SUITE_P(Programs, Transcript,
 
 class Program : public testing::TestWithParam<const char*> {};
 
-// Each line reaches a pipe as it is printed: the start line is there while
-// the search is provably still running. The child is stopped as soon as the
-// start line arrived; everything it had written by then is in the pipe, and
-// that holds no result block yet.
+// Each line reaches a pipe whole, as it is printed: with room in the pipe for
+// the first three lines and a few bytes more, the program blocks writing the
+// fourth with exactly the first three in the pipe, mid-search. (A buffered
+// writer would have filled the room, cutting a line.)
 TEST_P(Program, ReachesAPipeLineByLine) {
     std::string program = GetParam();
     std::string whole = transcript(program);
-    child ch = start(program_path(program), {}, input::pipe);
-    ASSERT_TRUE(read_until(ch, "\nrho=", run_timeout_ms));  // the start line, after the error line
-    kill(ch.pid, SIGSTOP);
-    read_until(ch, "the result block: not yet", 200);  // drains what was written before the stop
-    EXPECT_EQ(ch.output.find("R\xC3\xA9sultat"), std::string::npos) << "already finished";
-    EXPECT_EQ(whole.compare(0, ch.output.size(), ch.output), 0);
-    kill(ch.pid, SIGCONT);
+    size_t three = 0;
+    for (int line = 0; line < 3; line++) three = whole.find('\n', three) + 1;
+    output to;
+    to.room = (int)three + 10;
+    child ch = start(program_path(program), {}, input::pipe, {}, to);
+    ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
+    int queued = 0;
+    ASSERT_EQ(ioctl(ch.out, FIONREAD, &queued), 0);
+    EXPECT_EQ((size_t)queued - ch.filler, three) << "the bytes in the pipe as the program blocked";
     EXPECT_TRUE(read_until(ch, whole, run_timeout_ms));
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;

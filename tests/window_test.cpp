@@ -608,13 +608,18 @@ class Display : public testing::TestWithParam<program_case> {
 };
 
 // A display that goes away during the search costs the user nothing of the
-// run: the search finishes and prints its whole transcript.
+// run: the search finishes and prints its whole transcript. Standard output
+// stalls after two lines, so the search is still running when the server
+// dies.
 TEST_P(Display, LostDuringTheSearchCostsNothing) {
     const program_case& c = GetParam();
-    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
-    ASSERT_TRUE(read_until(ch, "\nsl1=", run_timeout_ms));  // the first progress line
+    std::string whole = windowed_transcript(c.name);
+    output to;
+    to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display}, to);
+    ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
     stop_xserver(own, true);
-    expect_whole_run(ch, windowed_transcript(c.name));
+    expect_whole_run(ch, whole);
 }
 
 // A display that accepts the connection but never answers (a stopped server)
