@@ -92,12 +92,13 @@ std::string program_errors(const std::string& errors) {
     return out + line;
 }
 
-child start_windows_program(const std::string& name, const std::vector<std::string>& env) {
+child start_windows_program(const std::string& name, const std::vector<std::string>& env,
+                            const output& to = {}) {
     std::vector<std::string> all = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
                                     "WINEDLLOVERRIDES=mscoree,mshtml="};
     all.insert(all.end(), env.begin(), env.end());
     return start("/usr/bin/wine", {std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe"},
-                 input::pipe, all);
+                 input::pipe, all, to);
 }
 
 // What a terminal shows of a whole run of the program started on it, without
@@ -287,26 +288,33 @@ TEST_P(WindowsProgram, ShowsTheResultBlockInAConsole) {
 }
 
 // The close button: status 1 and a word on standard error before the result
-// block, status 0 after it, as on Linux; whole lines only.
+// block, status 0 after it, as on Linux; whole lines only. During the run,
+// standard output stalls after two lines, so the search is still running
+// when the close comes.
 void close_and_check(const program_case& c, const xserver& server, bool after_the_result) {
-    std::string whole = windowed_transcript(c.name);
-    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+    std::string whole = windows_lines(windowed_transcript(c.name));
+    size_t first_two = whole.find('\n', whole.find('\n') + 1) + 1;
+    output to;
+    if (!after_the_result) to.room = (int)first_two + 1;
+    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display}, to);
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     if (w == 0) finish(ch, 0);  // ends it, keeping what it said
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
     if (after_the_result) {
-        ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms));
+        ASSERT_TRUE(read_until(ch, whole, run_timeout_ms));
+    } else {
+        ASSERT_TRUE(wait_until_blocked(ch, SYS_write, -1, run_timeout_ms));
     }
     close_window(server.display, w);
-    int status = finish(ch, run_timeout_ms);
-    std::string out = without_cr(ch.output);
-    EXPECT_EQ(whole.compare(0, out.size(), out), 0) << "whole lines of the run";
-    if (!after_the_result && out.find("R\xC3\xA9sultat") == std::string::npos) {
-        EXPECT_EQ(exit_code(status), 1);
+    int status = finish(ch, run_timeout_ms, !after_the_result);
+    if (after_the_result) {
+        EXPECT_EQ(exit_code(status), 0) << ch.errors;
+        EXPECT_EQ(ch.output, whole);
+    } else {
+        EXPECT_EQ(exit_code(status), 1) << ch.errors;
         EXPECT_EQ(program_errors(ch.errors),
                   std::string(c.name) + ": window closed before the search finished\n");
-    } else {
-        EXPECT_EQ(exit_code(status), 0) << ch.errors;
+        EXPECT_EQ(ch.output, whole.substr(0, first_two)) << "the lines written before the close";
     }
 }
 
