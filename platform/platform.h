@@ -13,6 +13,11 @@ const char* program_name();
 // a regular file, no part of the text stays: the file ends where it did.
 bool write_all(int fd, const char* text, std::size_t n);
 
+// From here on, reading the terminal from a background job does not stop the
+// whole process (its window with it): read_byte waits instead until the job
+// is in the foreground again. Nothing on Windows.
+void read_terminal_in_background();
+
 // The threads started from here on get a stack of this many bytes, whatever
 // the process's stack limit (which they would otherwise take as their size).
 void set_thread_stack(std::size_t bytes);

@@ -13,6 +13,9 @@ const char* program_name() { return program_invocation_short_name; }
 
 namespace {
 
+// A background job looks for the foreground ten times a second.
+const int background_retry_us = 100000;
+
 // Takes the part of a text that was written back out of a regular file, so
 // that a line cut by a full disk or a size limit leaves the file whole.
 void take_back(int fd, std::size_t part) {
@@ -44,6 +47,8 @@ bool write_all(int fd, const char* text, std::size_t n) {
 
 void fail_writes_past_size_limits() { signal(SIGXFSZ, SIG_IGN); }
 
+void read_terminal_in_background() { signal(SIGTTIN, SIG_IGN); }
+
 void set_thread_stack(std::size_t bytes) {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return;
@@ -58,6 +63,9 @@ int read_byte(int fd, char* byte) {
         if (errno == EAGAIN) {  // a non-blocking stream: wait until input is there
             pollfd p = {fd, POLLIN, 0};
             poll(&p, 1, -1);
+        } else if (errno == EIO && tcgetpgrp(fd) != getpgrp()) {
+            // A background job's read of its terminal: again once in the foreground.
+            usleep(background_retry_us);
         } else if (errno != EINTR) {
             return -1;
         }

@@ -87,3 +87,6 @@ void fail_writes_past_size_limits() {}
 
 // A Windows thread's stack is the size the program's header gives, 1 MB here.
 void set_thread_stack(std::size_t) {}
+
+// A Windows console has no background jobs.
+void read_terminal_in_background() {}

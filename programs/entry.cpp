@@ -80,6 +80,7 @@ void wait_for_enter() {
         wait_for_line(0);
         return;
     }
+    read_terminal_in_background();  // a background job's window keeps answering
     try {
         std::thread([] {
             wait_for_line(0);

@@ -3,6 +3,8 @@
 // whole lines only, and no fault of the display holds the program.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "graphics/graphics.h"
 #include "graphics/picture.h"
@@ -380,6 +383,50 @@ TEST_P(Window, OpensUnderASmallStackLimit) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.output, windowed_transcript(c.name));
     EXPECT_EQ(ch.errors, "");
+}
+
+// Started as a background job of a terminal (program &), the program cannot
+// read its terminal; its window still answers: Enter there ends the run
+// with status 0. (Stopped by SIGTTIN, the whole process would not.)
+TEST_P(Window, AnswersAsABackgroundJob) {
+    const program_case& c = GetParam();
+    int terminal = -1;
+    pid_t shell = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {  // the session leader, in the terminal's foreground group
+        pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);  // a group of its own: a background job
+            setenv("DISPLAY", server.display.c_str(), 1);
+            execl(program_path(c.name).c_str(), c.name, (char*)nullptr);
+            _exit(127);
+        }
+        setpgid(job, job);
+        int status = 0;
+        waitpid(job, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
+    }
+    // The terminal shows what the job prints: read, so that it never fills.
+    std::thread shown([terminal] {
+        char drain[4096];
+        while (read(terminal, drain, sizeof drain) > 0) {
+        }
+    });
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    EXPECT_NE(w, 0u);
+    EXPECT_TRUE(title_becomes(server.display, w, std::string(c.name) + " - done: " + done_hint));
+    press_key(server.display, w, XK_Return);
+    int status = -1;
+    for (int tries = 0; tries < 3000 && waitpid(shell, &status, WNOHANG) == 0; tries++)
+        usleep(10000);
+    if (!WIFEXITED(status)) {
+        kill(-shell, SIGKILL);
+        kill(shell, SIGKILL);
+        waitpid(shell, &status, 0);
+    }
+    close(terminal);  // ends the reading, if the job has not closed its side yet
+    shown.join();
+    EXPECT_EQ(exit_code(status), 0) << "Enter in the window did not end the background job";
 }
 
 // Escape and the keypad's Enter end the wait as Enter does.
