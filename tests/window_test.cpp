@@ -374,6 +374,9 @@ TEST_P(Window, GoesOnWhenAThreadCannotStart) {
 // A small stack limit (ulimit -s 16) does not reach the threads the program
 // starts: the window opens and the run is whole.
 TEST_P(Window, OpensUnderASmallStackLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's frames need more than 16 KB on the main thread itself";
+#endif
     const program_case& c = GetParam();
     child ch = start("/usr/bin/prlimit", {"--stack=16384", program_path(c.name)}, input::pipe,
                      {"DISPLAY=" + server.display});
