@@ -393,7 +393,8 @@ TEST_P(Window, OpensUnderASmallStackLimit) {
 // with status 0. (Stopped by SIGTTIN, the whole process would not.)
 TEST_P(Window, AnswersAsABackgroundJob) {
     const program_case& c = GetParam();
-    int terminal = -1;
+    int terminal = -1, job_pid[2];
+    ASSERT_EQ(pipe(job_pid), 0);
     pid_t shell = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(shell, 0);
     if (shell == 0) {  // the session leader, in the terminal's foreground group
@@ -405,11 +406,17 @@ TEST_P(Window, AnswersAsABackgroundJob) {
             _exit(127);
         }
         setpgid(job, job);
+        if (write(job_pid[1], &job, sizeof job) != sizeof job) _exit(126);
         int status = 0;
         waitpid(job, &status, 0);
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
     }
-    // The terminal shows what the job prints: read, so that it never fills.
+    close(job_pid[1]);
+    pid_t job = -1;
+    ASSERT_EQ(read(job_pid[0], &job, sizeof job), (ssize_t)sizeof job);
+    close(job_pid[0]);
+    // The terminal shows what the job prints: read, so that it never fills,
+    // until the job and the shell have closed it.
     std::thread shown([terminal] {
         char drain[4096];
         while (read(terminal, drain, sizeof drain) > 0) {
@@ -422,13 +429,13 @@ TEST_P(Window, AnswersAsABackgroundJob) {
     int status = -1;
     for (int tries = 0; tries < 3000 && waitpid(shell, &status, WNOHANG) == 0; tries++)
         usleep(10000);
-    if (!WIFEXITED(status)) {
-        kill(-shell, SIGKILL);
+    if (!WIFEXITED(status)) {  // a stopped job: it ends here
+        kill(job, SIGKILL);
         kill(shell, SIGKILL);
         waitpid(shell, &status, 0);
     }
-    close(terminal);  // ends the reading, if the job has not closed its side yet
     shown.join();
+    close(terminal);
     EXPECT_EQ(exit_code(status), 0) << "Enter in the window did not end the background job";
 }
 
