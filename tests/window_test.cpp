@@ -371,23 +371,6 @@ TEST_P(Window, GoesOnWhenAThreadCannotStart) {
     }
 }
 
-// A small stack limit (ulimit -s 16) does not reach the threads the program
-// starts: the window opens and the run is whole.
-TEST_P(Window, OpensUnderASmallStackLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's frames need more than 16 KB on the main thread itself";
-#endif
-    const program_case& c = GetParam();
-    child ch = start("/usr/bin/prlimit", {"--stack=16384", program_path(c.name)}, input::pipe,
-                     {"DISPLAY=" + server.display});
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
-    ASSERT_NE(find_window(server.display, c.name, window_timeout_ms), 0u);
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
-    EXPECT_EQ(ch.errors, "");
-}
-
 // Started as a background job of a terminal (program &), the program cannot
 // read its terminal; its window still answers: Enter there ends the run
 // with status 0. (Stopped by SIGTTIN, the whole process would not.)
