@@ -78,6 +78,17 @@ int number_becomes(const std::string& display, unsigned long w,
     return 0;
 }
 
+int settled_number(const std::string& display, unsigned long w) {
+    int last = shown_number(window_title(display, w)), same = 0;
+    for (int tries = 0; tries < 600 && same < 10; tries++) {
+        usleep(50000);
+        int now = shown_number(window_title(display, w));
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 in_folder::in_folder(const char* dir) {
     if (!getcwd(before, sizeof before) || chdir(dir) != 0) before[0] = 0;
 }

@@ -50,6 +50,10 @@ int shown_number(const std::string& title);
 int number_becomes(const std::string& display, unsigned long w,
                    const std::function<bool(int)>& wanted);
 
+// The title's picture number once it has stayed the same for half a second
+// (five steps of a playing replay), or the last one seen after 30 s.
+int settled_number(const std::string& display, unsigned long w);
+
 // The test process, and so the programs it starts, in another folder for a
 // while.
 struct in_folder {
