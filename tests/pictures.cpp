@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "graphics/picture.h"
@@ -48,6 +49,12 @@ std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor) {
 
 int picture_count(const program* prog) {
     return prog == &chauffeur_program ? 12 : prog == &gridsweep_program ? 102 : 375;
+}
+
+std::string saved_name(const std::string& program, int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return program + "-" + digits + ".png";
 }
 
 const std::string done_hint = "Space replays, S saves, Enter closes";

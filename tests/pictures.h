@@ -33,6 +33,9 @@ std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor);
 // iteration, the final one.
 int picture_count(const program* prog);
 
+// The file S saves the program's picture of that number into: PROGRAM-NNN.png.
+std::string saved_name(const std::string& program, int number);
+
 // What the title says once the run is over, before any key.
 extern const std::string done_hint;
 

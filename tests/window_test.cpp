@@ -239,8 +239,7 @@ TEST_P(Window, SavesTheShownPictureWithS) {
     ASSERT_TRUE(waiting_for_enter(ch));
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     ASSERT_NE(w, 0u);
-    char last[32];
-    std::snprintf(last, sizeof last, "%s-%03d.png", c.name, count);
+    std::string last = saved_name(c.name, count);
 
     // The final picture, right after the result block.
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
@@ -252,7 +251,7 @@ TEST_P(Window, SavesTheShownPictureWithS) {
     press_key(server.display, w, XK_Home);
     press_key(server.display, w, XK_Right);
     press_key(server.display, w, XK_Right);
-    std::string third = name + "-003.png";
+    std::string third = saved_name(c.name, 3);
     ASSERT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
     press_key(server.display, w, XK_s);
     EXPECT_TRUE(title_becomes(server.display, w,
@@ -278,8 +277,7 @@ TEST_P(Window, SaysWhyAPictureCouldNotBeSavedAndGoesOn) {
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
     press_key(server.display, w, XK_s);
-    char file[32];
-    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string file = saved_name(c.name, picture_count(c.prog));
     EXPECT_TRUE(
         title_becomes(server.display, w, name + " - done: could not write " + file + " (", true))
         << window_title(server.display, w);
@@ -519,8 +517,7 @@ TEST_P(Wayland, SavesThePictureWithS) {
     ASSERT_TRUE(waiting_for_enter(ch));
     unsigned long w = find_window(server.display, "Weston Compositor", window_timeout_ms);
     ASSERT_NE(w, 0u) << "no compositor window";
-    char file[32];
-    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string file = saved_name(c.name, picture_count(c.prog));
     std::string path = std::string(folder) + "/" + file;
     std::vector<uint32_t> saved;
     for (int tries = 0; tries < 100 && saved.empty(); tries++) {

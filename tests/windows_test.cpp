@@ -231,8 +231,7 @@ TEST_P(WindowsProgram, AnswersTheReplayKeys) {
     ASSERT_NE(w, 0u) << ch.errors;
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
 
-    char file[32];
-    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, count);
+    std::string file = saved_name(c.name, count);
     press_key(server.display, w, XK_s);
     EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + file));
     EXPECT_EQ(decoded_png(std::string(folder) + "/" + file), expected_picture(*c.prog));
@@ -262,8 +261,7 @@ TEST_P(WindowsProgram, SaysWhyAPictureCouldNotBeSaved) {
     ASSERT_NE(w, 0u) << ch.errors;
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
     press_key(server.display, w, XK_s);
-    char file[32];
-    std::snprintf(file, sizeof file, "%s-%03d.png", c.name, picture_count(c.prog));
+    std::string file = saved_name(c.name, picture_count(c.prog));
     EXPECT_TRUE(
         title_becomes(server.display, w, name + " - done: could not write " + file + " (", true))
         << window_title(server.display, w);
