@@ -1,9 +1,9 @@
 // The BGI calls over a window backend, and the window's life: initgraph
 // starts the window thread and waits for it at most window_start_limit_ms; at
 // process end the window is closed within window_stop_limit_ms. What the
-// window shows once the run is over is the replay's (replay.cpp). The state shared with the window
-// thread is allocated once and never freed, so no exit handler can destroy it while that thread may
-// still use it.
+// window shows once the run is over is the replay's (replay.cpp). The state
+// shared with the window thread is allocated once and never freed, so no exit
+// handler can destroy it while that thread may still use it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
