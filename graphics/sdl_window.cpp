@@ -1,10 +1,13 @@
 // The window backend over SDL2. The window thread owns everything of SDL: it
 // opens the window, pumps its events and presents the picture every frame.
-// On X11 it draws with plain X images (SDL's software renderer, no OpenGL);
-// on Wayland it takes SDL's default renderer, which that driver needs.
+// On X11 it draws with plain X images (SDL's software renderer, no OpenGL),
+// or, on a screen whose pixel format SDL does not know (30-bit colour, a
+// colour map), with X images of its own; on Wayland it takes SDL's default
+// renderer, which that driver needs.
 #include <SDL2/SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,17 +18,37 @@
 #include "graphics/window.h"
 
 #if SDL_VIDEO_DRIVER_X11 && HAVE_X11
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace {
 
 const int frame_ms = 16;  // the picture is presented about 60 times a second
 
+#if SDL_VIDEO_DRIVER_X11 && HAVE_X11
+// The window's picture as an X image in the window's own visual, put by us:
+// the palette's colours are allocated from the window's colour map, which
+// gives the exact pixel for any visual (a 30-bit colour's top eight bits per
+// channel are the palette's own, as the server widens 16-bit values).
+struct x_screen {
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;  // the window's size, scaled from the picture
+    unsigned long pixel_of[16];
+    bool stale = true;  // the window's contents need putting again
+};
+#else
+struct x_screen {};
+#endif
+
 struct screen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    x_screen x;  // used where SDL's renderer could not be made
     uint32_t pixels[graph_width * graph_height];
 };
 
@@ -50,8 +73,148 @@ void own_display_errors() {
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_protocol_error);
 }
+
+// A channel's 8-bit value in the bits of mask, widened by repeating its bits
+// (0xAA as 10 bits is 0x2AA), so that its top eight bits are the value.
+unsigned long channel(unsigned value, unsigned long mask) {
+    int shift = 0, bits = 0;
+    while (mask && !(mask >> shift & 1)) shift++;
+    while (mask >> (shift + bits) & 1) bits++;
+    unsigned long wide = 0;
+    for (int filled = 0; filled < bits; filled += 8)
+        wide |= bits - filled >= 8 ? (unsigned long)value << (bits - filled - 8)
+                                   : value >> (8 - (bits - filled));
+    return wide << shift;
+}
+
+// The pixel of a palette colour: from the visual's masks where its pixels
+// hold the colour itself, else allocated from the window's colour map.
+bool palette_pixel(Display* d, const XWindowAttributes& a, unsigned rgb, unsigned long* pixel) {
+    if (a.visual->c_class == TrueColor) {
+        *pixel = channel(rgb >> 16, a.visual->red_mask) |
+                 channel(rgb >> 8 & 0xFF, a.visual->green_mask) |
+                 channel(rgb & 0xFF, a.visual->blue_mask);
+        return true;
+    }
+    XColor colour;
+    colour.red = (unsigned short)((rgb >> 16) * 257);
+    colour.green = (unsigned short)((rgb >> 8 & 0xFF) * 257);
+    colour.blue = (unsigned short)((rgb & 0xFF) * 257);
+    colour.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(d, a.colormap, &colour)) return false;
+    *pixel = colour.pixel;
+    return true;
+}
+
+// The X display and window of an SDL window, with its attributes.
+bool x_window_of(SDL_Window* window, Display** d, Window* w, XWindowAttributes* a) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *d = info.info.x11.display;
+    *w = info.info.x11.window;
+    return XGetWindowAttributes(*d, *w, a) != 0;
+}
+
+int bits_in(unsigned long mask) {
+    int bits = 0;
+    for (; mask; mask &= mask - 1) bits++;
+    return bits;
+}
+
+// Whether the window's visual is true colour with eight bits or more a
+// channel, where SDL's renderer shows the palette exactly (when it knows the
+// pixel format: not that of a 30-bit screen).
+bool full_colour(SDL_Window* window) {
+    Display* d;
+    Window w;
+    XWindowAttributes a;
+    return x_window_of(window, &d, &w, &a) && a.visual->c_class == TrueColor &&
+           bits_in(a.visual->red_mask) >= 8 && bits_in(a.visual->green_mask) >= 8 &&
+           bits_in(a.visual->blue_mask) >= 8;
+}
+
+// Where the window's visual is not full colour (an 8-bit screen's 3-3-2) and
+// the screen has a colour-map visual of its depth, which shows the palette
+// exactly, SDL is told to make its windows with that one; returns whether.
+bool use_colour_map_visual(SDL_Window* window) {
+    Display* d;
+    Window w;
+    XWindowAttributes a;
+    XVisualInfo colour_map;
+    if (full_colour(window) || !x_window_of(window, &d, &w, &a) ||
+        a.visual->c_class == PseudoColor ||
+        !XMatchVisualInfo(d, XScreenNumberOfScreen(a.screen), a.depth, PseudoColor, &colour_map))
+        return false;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", colour_map.visualid);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+    return true;
+}
+
+bool open_x_screen(SDL_Window* window, x_screen& x) {
+    XWindowAttributes a;
+    if (!x_window_of(window, &x.display, &x.window, &a)) return false;
+    for (int c = 0; c < 16; c++)
+        if (!palette_pixel(x.display, a, palette_rgb(c), &x.pixel_of[c])) return false;
+    x.gc = XCreateGC(x.display, x.window, 0, nullptr);
+    return x.gc != nullptr;
+}
+
+void close_x_screen(x_screen& x) {
+    if (x.image) XDestroyImage(x.image);
+    if (x.gc) XFreeGC(x.display, x.gc);
+}
+
+void mark_stale(x_screen& x) { x.stale = true; }
+
+unsigned long x_pixel(const x_screen& x, uint32_t rgb) {
+    for (int c = 0; c < 16; c++)
+        if (palette_rgb(c) == rgb) return x.pixel_of[c];
+    return x.pixel_of[0];
+}
+
+// Puts the picture into the window, scaled to its size with the picture's
+// proportions (nearest pixel, black beside it), as SDL's logical size does.
+void present_x_screen(x_screen& x, const uint32_t* pixels, int width, int height) {
+    if (!x.image || x.image->width != width || x.image->height != height) {
+        if (x.image) XDestroyImage(x.image);
+        XWindowAttributes a;
+        XGetWindowAttributes(x.display, x.window, &a);
+        x.image = XCreateImage(x.display, a.visual, (unsigned)a.depth, ZPixmap, 0, nullptr,
+                               (unsigned)width, (unsigned)height, 32, 0);
+        if (!x.image) return;
+        x.image->data = (char*)std::malloc((size_t)x.image->bytes_per_line * (size_t)height);
+        if (!x.image->data) {
+            XDestroyImage(x.image);
+            x.image = nullptr;
+            return;
+        }
+    }
+    bool wider = width * graph_height > height * graph_width;
+    int shown_w = wider ? height * graph_width / graph_height : width;
+    int shown_h = wider ? height : width * graph_height / graph_width;
+    int left = (width - shown_w) / 2, top = (height - shown_h) / 2;
+    for (int y = 0; y < height; y++)
+        for (int px = 0; px < width; px++) {
+            bool inside = px >= left && px < left + shown_w && y >= top && y < top + shown_h;
+            uint32_t rgb = inside ? pixels[(y - top) * graph_height / shown_h * graph_width +
+                                           (px - left) * graph_width / shown_w]
+                                  : palette_rgb(0);
+            XPutPixel(x.image, px, y, x_pixel(x, rgb));
+        }
+    XPutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0, (unsigned)width, (unsigned)height);
+    XFlush(x.display);
+    x.stale = false;
+}
 #else
 void own_display_errors() {}
+bool full_colour(SDL_Window*) { return true; }
+bool use_colour_map_visual(SDL_Window*) { return false; }
+bool open_x_screen(SDL_Window*, x_screen&) { return false; }
+void close_x_screen(x_screen&) {}
+void mark_stale(x_screen&) {}
+void present_x_screen(x_screen&, const uint32_t*, int, int) {}
 #endif
 
 // SDL's video driver: the user's own choice if set, else the desktop's.
@@ -66,7 +229,12 @@ bool on_x11() {
     return d && std::strcmp(d, "x11") == 0;
 }
 
-// Opens the window; on failure returns why (else nullptr).
+SDL_Window* create_window(const char* title) {
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, graph_width,
+                            graph_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+}
+
+// Opens the window, hidden; on failure returns why (else nullptr).
 const char* open_screen(screen& sc, const char* title) {
     static char why[300];
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
@@ -99,9 +267,17 @@ const char* open_screen(screen& sc, const char* title) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         renderer_flags = SDL_RENDERER_SOFTWARE;
     }
-    sc.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 graph_width, graph_height, SDL_WINDOW_RESIZABLE);
-    if (sc.window) sc.renderer = SDL_CreateRenderer(sc.window, -1, renderer_flags);
+    // Hidden until the layer has taken it as open: a window the layer has
+    // given up waiting for never appears.
+    sc.window = create_window(title);
+    if (sc.window && on_x11() && use_colour_map_visual(sc.window)) {
+        SDL_DestroyWindow(sc.window);
+        sc.window = create_window(title);
+    }
+    // SDL's renderer where it shows the picture exactly, else X images.
+    if (sc.window && (!on_x11() || full_colour(sc.window)))
+        sc.renderer = SDL_CreateRenderer(sc.window, -1, renderer_flags);
+    if (sc.window && !sc.renderer && on_x11() && open_x_screen(sc.window, sc.x)) return nullptr;
     if (sc.renderer) {
         // The picture scales with the window, keeping its proportions.
         SDL_RenderSetLogicalSize(sc.renderer, graph_width, graph_height);
@@ -114,6 +290,7 @@ const char* open_screen(screen& sc, const char* title) {
 }
 
 void close_screen(screen& sc) {
+    close_x_screen(sc.x);
     if (sc.texture) SDL_DestroyTexture(sc.texture);
     if (sc.renderer) SDL_DestroyRenderer(sc.renderer);
     if (sc.window) SDL_DestroyWindow(sc.window);
@@ -124,9 +301,15 @@ void close_screen(screen& sc) {
 void present(screen& sc) {
     char title[200];
     int what = window_frame(sc.pixels, title, sizeof title);
+    if (what & frame_title) SDL_SetWindowTitle(sc.window, title);
+    if (!sc.renderer) {
+        int width, height;
+        SDL_GetWindowSize(sc.window, &width, &height);
+        if ((what & frame_picture) || sc.x.stale) present_x_screen(sc.x, sc.pixels, width, height);
+        return;
+    }
     if (what & frame_picture)
         SDL_UpdateTexture(sc.texture, nullptr, sc.pixels, graph_width * sizeof(uint32_t));
-    if (what & frame_title) SDL_SetWindowTitle(sc.window, title);
     SDL_SetRenderDrawColor(sc.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sc.renderer);
     SDL_RenderCopy(sc.renderer, sc.texture, nullptr, nullptr);
@@ -148,7 +331,7 @@ void key_pressed(SDL_Keycode code) {
         if (k.code == code) window_key_pressed(k.key);
 }
 
-void pump_events_for(int ms) {
+void pump_events_for(screen& sc, int ms) {
     Uint32 deadline = SDL_GetTicks() + (Uint32)ms;
     SDL_Event e;
     for (;;) {
@@ -156,6 +339,9 @@ void pump_events_for(int ms) {
         if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) return;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             window_close_clicked();
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            mark_stale(sc.x);
         // With no quit on the last window's close, SDL posts SDL_QUIT only as
         // its display connection breaks (a compositor that went away): the
         // display is lost, and SDL must not be called again.
@@ -174,15 +360,44 @@ void pump_events_for(int ms) {
 // window's start. "disabled:" makes it go without, whatever was set.
 void go_without_session_bus() { setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); }
 
+// SDL's X11 driver takes a direct-colour visual where the screen has one,
+// whose colours are only right while its colour map is installed; a
+// true-colour visual (else the screen's colour map) shows them always.
+void prefer_true_colour() { setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 1); }
+
+// Xlib reads the authority file XAUTHORITY names to its end: a device or a
+// pipe (/dev/zero, a FIFO) never ends, and the window thread would read it
+// for the rest of the run. Where X11 is used, such a file is why there is no
+// window (else nullptr).
+const char* unreadable_authority() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* authority = std::getenv("XAUTHORITY");
+    bool x11 = display && (!driver || !*driver || std::strcmp(driver, "x11") == 0);
+    struct stat st;
+    if (!x11 || !authority || stat(authority, &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    static char why[300];
+    std::snprintf(why, sizeof why,
+                  "could not connect to display %.100s (XAUTHORITY names %.100s, "
+                  "which is not a file)",
+                  display, authority);
+    return why;
+}
+
 }  // namespace
 
 // A display that has not answered by then (a stopped or stalled server) is none.
 const int window_start_limit_ms = 5000;
 
 bool window_can_open(const char** reason) {
+    if (const char* why = unreadable_authority()) {
+        *reason = why;
+        return false;
+    }
     if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
         std::getenv("WAYLAND_DISPLAY")) {
         go_without_session_bus();
+        prefer_true_colour();
         return true;
     }
     *reason = "no display (DISPLAY is not set)";
@@ -205,9 +420,13 @@ void window_thread(const char* title) {
         return;
     }
     present(sc);
-    if (!window_opened()) park_thread();  // the layer gave up waiting: never touch SDL again
+    if (!window_opened()) {  // the layer gave up waiting: the window never shows
+        close_screen(sc);
+        park_thread();
+    }
+    SDL_ShowWindow(sc.window);
     while (!window_closing()) {
-        pump_events_for(frame_ms);
+        pump_events_for(sc, frame_ms);
         present(sc);
     }
     close_screen(sc);

@@ -114,3 +114,19 @@ std::vector<uint32_t> decoded_png(const std::string& file) {
     stbi_image_free(data);
     return rgb;
 }
+
+std::string picture_difference(const std::vector<uint32_t>& seen,
+                               const std::vector<uint32_t>& expected, int width) {
+    if (seen.size() != expected.size())
+        return std::to_string(seen.size()) + " pixels seen, not " + std::to_string(expected.size());
+    int wrong = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < seen.size(); i++)
+        if (seen[i] != expected[i] && wrong++ == 0) first = i;
+    if (wrong == 0) return "";
+    char what[200];
+    std::snprintf(what, sizeof what, "%d pixels differ, the first at (%d, %d): %06X for %06X",
+                  wrong, (int)(first % (size_t)width), (int)(first / (size_t)width), seen[first],
+                  expected[first]);
+    return what;
+}

@@ -29,6 +29,11 @@ std::vector<uint32_t> expected_picture(const program& prog, int nmax = -1);
 // of factor by factor.
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor);
 
+// How seen differs from expected, pictures width pixels wide: "" when equal,
+// else how many pixels differ and the first of them, where and what.
+std::string picture_difference(const std::vector<uint32_t>& seen,
+                               const std::vector<uint32_t>& expected, int width = 640);
+
 // The pictures a program's window keeps: the start point, the head of every
 // iteration, the final one.
 int picture_count(const program* prog);

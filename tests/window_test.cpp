@@ -92,10 +92,7 @@ TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
 
     // The picture reaches the window within a few frames.
     std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
-    ASSERT_EQ(seen.size(), expected.size());
-    int wrong = 0;
-    for (size_t i = 0; i < seen.size(); i++) wrong += seen[i] != expected[i];
-    EXPECT_EQ(wrong, 0) << "pixels that differ from the final trajectories";
+    EXPECT_EQ(picture_difference(seen, expected), "") << "against the final trajectories";
 
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
@@ -302,12 +299,8 @@ TEST_P(Window, ScalesThePictureWhenResized) {
     resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
     std::vector<uint32_t> seen = pixels_once_equal(server.display, w, twice, pixels_timeout_ms,
                                                    2 * graph_width, 2 * graph_height);
-    ASSERT_EQ(seen.size(), twice.size());
-    int wrong = 0, first = -1;
-    for (size_t i = 0; i < seen.size(); i++)
-        if (seen[i] != twice[i] && wrong++ == 0) first = (int)i;
-    EXPECT_EQ(wrong, 0) << "pixels that differ from the picture scaled twice, the first at ("
-                        << first % (2 * graph_width) << ", " << first / (2 * graph_width) << ")";
+    EXPECT_EQ(picture_difference(seen, twice, 2 * graph_width), "")
+        << "against the picture scaled twice";
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
 }
@@ -538,15 +531,17 @@ TEST_P(Wayland, SavesThePictureWithS) {
 // still running when the compositor ends.
 TEST_P(Wayland, LosingTheCompositorCostsNothing) {
     const program_case& c = GetParam();
+    compositor own = start_weston(server.display);  // the suite's goes on for the next tests
+    ASSERT_FALSE(own.socket.empty());
     std::string whole = windowed_transcript(c.name);
     output to;
     to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
     child ch = start(program_path(c.name), {}, input::pipe,
-                     {"WAYLAND_DISPLAY=" + weston.socket, "XDG_RUNTIME_DIR=" + weston.runtime_dir,
+                     {"WAYLAND_DISPLAY=" + own.socket, "XDG_RUNTIME_DIR=" + own.runtime_dir,
                       asan_options("detect_leaks=0")},
                      to);
     ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
-    stop_weston(weston);
+    stop_weston(own);
     // The window thread's moment to take the loss while the search is held:
     // it parks once it has. (SDL does not always see the loss at once, so
     // this is a wait, not a check: what counts is the run below.)
@@ -668,6 +663,28 @@ TEST_P(Display, ThatNeverAnswersCountsAsNone) {
     expect_whole_run(ch, transcript(c.name));
 }
 
+// A display that answers only after the program has given up on it (a
+// stopped server that resumes) never gets a window: the window thread, let
+// go on, makes its window hidden and takes it down again, and then sleeps.
+TEST_P(Display, ThatAnswersTooLateNeverShowsAWindow) {
+    const program_case& c = GetParam();
+    window_watch watch(own.display);
+    kill(own.pid, SIGSTOP);
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    ASSERT_TRUE(read_until(ch, transcript(c.name), run_timeout_ms)) << ch.output;
+    kill(own.pid, SIGCONT);
+    EXPECT_TRUE(wait_until_other_thread_blocked(ch, SYS_clock_nanosleep, window_timeout_ms));
+    int created, shown;
+    watch.count(&created, &shown);
+    EXPECT_GE(created, 1) << "the window thread never went on";
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(find_window(own.display, c.name, 0), 0u);
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.errors, std::string(c.name) +
+                             ": the display did not answer within 5 s: running without a window\n");
+}
+
 // A display killed while SDL creates the window: no hang, no window, the
 // whole run.
 TEST_P(Display, KilledWhileTheWindowOpensCountsAsNone) {
@@ -690,6 +707,41 @@ TEST_P(Display, RefusingARequestCostsNothing) {
     expect_whole_run(ch, windowed_transcript(c.name));
     EXPECT_EQ(ch.errors, "");
 }
+
+// Every depth of screen shows the picture exactly, also where SDL knows no
+// pixel format for it and the window puts X images of its own: ten bits a
+// channel (30-bit colour monitors) and eight bits through a colour map. The
+// picture also scales there as the window is resized.
+class Depth : public testing::TestWithParam<int> {};
+
+TEST_P(Depth, ShowsThePictureExactlyAndScaled) {
+    xserver own = start_xserver(GetParam());
+    if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    const program_case& c = programs[1];
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
+    unsigned long w = find_window(own.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
+    EXPECT_EQ(picture_difference(pixels_once_equal(own.display, w, expected, pixels_timeout_ms),
+                                 expected),
+              "");
+    std::vector<uint32_t> twice = scaled(expected, 2);
+    resize_window(own.display, w, 2 * graph_width, 2 * graph_height);
+    EXPECT_EQ(picture_difference(pixels_once_equal(own.display, w, twice, pixels_timeout_ms,
+                                                   2 * graph_width, 2 * graph_height),
+                                 twice, 2 * graph_width),
+              "");
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.errors, "");
+    stop_xserver(own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Depth, testing::Values(8, 30),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "bits_" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Programs, Display, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<program_case>& info) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "graphics/picture.h"
 
@@ -70,7 +71,7 @@ Window window_titled(Display* d, Window parent, const std::string& title) {
 
 }  // namespace
 
-xserver start_xserver(const std::vector<std::string>& extra) {
+xserver start_xserver(int depth) {
     xserver x;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return x;
@@ -82,9 +83,9 @@ xserver start_xserver(const std::vector<std::string>& extra) {
     // -noreset: a server left without clients resets, and a client that
     // connects meanwhile (wine's desktop, while a test looks for a window) can
     // fail; the lookups below connect and disconnect all the time.
-    std::vector<std::string> args = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                     "2048x1536x24", "-nolisten",  "tcp", "-noreset"};
-    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> args = {
+        "Xvfb",      "-displayfd", "3",       "-screen", "0", "2048x1536x" + std::to_string(depth),
+        "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -187,11 +188,28 @@ std::vector<uint32_t> window_pixels(const std::string& display, unsigned long wi
     std::vector<uint32_t> pixels;
     Display* d = open_display(display);
     if (!d) return pixels;
-    XImage* image = XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    XWindowAttributes a;
+    XImage* image = XGetWindowAttributes(d, window, &a)
+                        ? XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap)
+                        : nullptr;
     if (image) {
+        // What the screen shows for each pixel value, as the window's colour
+        // map says (on any visual: 24-bit, 30-bit, a colour map's indices).
+        std::map<unsigned long, uint32_t> shown;
         for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                pixels.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+            for (int x = 0; x < width; x++) {
+                unsigned long value = XGetPixel(image, x, y);
+                auto known = shown.find(value);
+                if (known == shown.end()) {
+                    XColor c;
+                    c.pixel = value;
+                    XQueryColor(d, a.colormap, &c);
+                    uint32_t rgb = (uint32_t)(c.red >> 8) << 16 | (uint32_t)(c.green >> 8) << 8 |
+                                   (uint32_t)(c.blue >> 8);
+                    known = shown.emplace(value, rgb).first;
+                }
+                pixels.push_back(known->second);
+            }
         XDestroyImage(image);
     }
     XCloseDisplay(d);
@@ -235,6 +253,30 @@ void press_key(const std::string& display, unsigned long window, unsigned long k
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     XSync(d, False);
     XCloseDisplay(d);
+}
+
+window_watch::window_watch(const std::string& display) : connection(open_display(display)) {
+    if (Display* d = (Display*)connection) {
+        XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+        XSync(d, False);
+    }
+}
+
+window_watch::~window_watch() {
+    if (connection) XCloseDisplay((Display*)connection);
+}
+
+void window_watch::count(int* created, int* shown) {
+    *created = *shown = 0;
+    Display* d = (Display*)connection;
+    if (!d) return;
+    XSync(d, False);  // the server has sent every event it had made by now
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        *created += e.type == CreateNotify;
+        *shown += e.type == MapNotify;
+    }
 }
 
 void close_window(const std::string& display, unsigned long window) {

@@ -14,8 +14,8 @@ struct xserver {
     int answer_fd = -1;   // the pipe of its -displayfd answer, open while it runs
 };
 
-// Starts Xvfb on a free display, with the extra arguments.
-xserver start_xserver(const std::vector<std::string>& extra = {});
+// Starts Xvfb on a free display, its screen depth bits deep.
+xserver start_xserver(int depth = 24);
 // Stops the server; with sudden, at once, as a crash would.
 void stop_xserver(xserver& x, bool sudden = false);
 
@@ -32,7 +32,8 @@ void stop_weston(compositor& w);
 // display, or 0 after timeout_ms.
 unsigned long find_window(const std::string& display, const std::string& title, int timeout_ms);
 
-// The window's pixels as 0xRRGGBB, row by row, width by height from its top
+// The window's pixels as 0xRRGGBB (the colours shown, eight bits of each),
+// row by row, width by height from its top
 // left corner (the picture's 640 x 480 unless said); empty if it is gone.
 std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window,
                                     int width = 640, int height = 480);
@@ -52,6 +53,17 @@ std::string window_title(const std::string& display, unsigned long window);
 // Presses and releases a key (an X keysym, such as XK_Home) in the window,
 // as a user does, with the window focused first.
 void press_key(const std::string& display, unsigned long window, unsigned long keysym);
+
+// What top-level windows a display has created and shown since the watch
+// began: it sees every window any client makes.
+struct window_watch {
+    explicit window_watch(const std::string& display);
+    ~window_watch();
+    // Counts what happened since the last call (all that the server had done
+    // by the time of the call).
+    void count(int* created, int* shown);
+    void* connection;
+};
 
 // Asks the window to close, as its close button does.
 void close_window(const std::string& display, unsigned long window);
