@@ -115,7 +115,7 @@ void print(const char* format, ...) {
 void report(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vwrite(2, format, args);
+    vwrite(message_stream(), format, args);
     va_end(args);
 }
 

@@ -16,6 +16,7 @@
 
 #include "graphics/picture.h"
 #include "graphics/window.h"
+#include "platform/platform.h"
 
 #if SDL_VIDEO_DRIVER_X11 && HAVE_X11
 #include <SDL2/SDL_syswm.h>
@@ -243,13 +244,20 @@ const char* open_screen(screen& sc, const char* title) {
     const char* driver = desktop_driver();
     if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        // SDL's X11 driver is there whenever it is built in: what failed
-        // is the connection to the display DISPLAY names.
-        if (driver && std::strcmp(driver, "x11") == 0)
+        // SDL's X11 and Wayland drivers are there whenever they are built
+        // in: what failed is the connection to the display named.
+        if (driver && std::strcmp(driver, "x11") == 0) {
             std::snprintf(why, sizeof why, "could not connect to display %.200s",
                           std::getenv("DISPLAY"));
-        else
+        } else if (driver && std::strcmp(driver, "wayland") == 0) {
+            const char* socket = std::getenv("WAYLAND_DISPLAY");
+            bool placed = (socket && socket[0] == '/') || std::getenv("XDG_RUNTIME_DIR");
+            std::snprintf(why, sizeof why, "could not connect to Wayland display %.200s%s",
+                          socket ? socket : "wayland-0",
+                          placed ? "" : " (XDG_RUNTIME_DIR is not set)");
+        } else {
             std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
+        }
         return why;
     }
     // Only a window a person can see counts: SDL's dummy and offscreen
@@ -414,16 +422,21 @@ void window_thread(const char* title) {
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     own_display_errors();
     static screen sc;  // the window thread's own; large, and never destroyed under it
+    // What SDL and the window system's libraries print as they start (a
+    // missing extension, a refused connection) is theirs, not the program's:
+    // the user gets our one-line reason instead.
+    quiet_library_messages(true);
     if (const char* why = open_screen(sc, title)) {
         close_screen(sc);
+        quiet_library_messages(false);
         window_failed(why);
         return;
     }
     present(sc);
-    if (!window_opened()) {  // the layer gave up waiting: the window never shows
-        close_screen(sc);
-        park_thread();
-    }
+    bool taken = window_opened();
+    if (!taken) close_screen(sc);  // the layer gave up waiting: the window never shows
+    quiet_library_messages(false);
+    if (!taken) park_thread();
     SDL_ShowWindow(sc.window);
     while (!window_closing()) {
         pump_events_for(sc, frame_ms);

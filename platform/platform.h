@@ -34,5 +34,13 @@ int read_byte(int fd, char* byte);
 // device, so that no file the program opens later takes its number.
 bool hold_stream(int fd);
 
+// The program's own messages go to a descriptor of standard error of their
+// own, taken once at the start: while the window system opens, descriptor 2,
+// where libraries print lines that are not the program's, can point at the
+// null device instead. (On Windows both are standard error, always.)
+void keep_message_stream();
+int message_stream();
+void quiet_library_messages(bool quiet);
+
 // Whether file descriptor fd is a terminal (a console).
 bool is_terminal(int fd);

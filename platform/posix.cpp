@@ -16,6 +16,8 @@ namespace {
 // A background job looks for the foreground ten times a second.
 const int background_retry_us = 100000;
 
+int messages = 2;  // standard error as the program's messages reach it
+
 // Takes the part of a text that was written back out of a regular file, so
 // that a line cut by a full disk or a size limit leaves the file whole.
 void take_back(int fd, std::size_t part) {
@@ -76,6 +78,25 @@ bool hold_stream(int fd) {
     if (fcntl(fd, F_GETFD) != -1) return true;
     open("/dev/null", O_RDWR);  // takes the lowest free number: fd
     return false;
+}
+
+void keep_message_stream() {
+    int own = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (own >= 0) messages = own;
+}
+
+int message_stream() { return messages; }
+
+void quiet_library_messages(bool quiet) {
+    if (messages == 2) return;  // no descriptor of our own: nothing is hidden
+    if (!quiet) {
+        dup2(messages, 2);
+        return;
+    }
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    dup2(null, 2);
+    close(null);
 }
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }

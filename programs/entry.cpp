@@ -105,6 +105,7 @@ void wait_for_line(int in) {
 
 int program_main(const program& prog) {
     hold_standard_streams();
+    keep_message_stream();
     fail_writes_past_size_limits();
     set_thread_stack(thread_stack);
     on_window_close(end_from_window);
@@ -118,7 +119,7 @@ int program_main(const program& prog) {
 
     chauffeur(prog);
 
-    if (is_terminal(0) && is_terminal(2))
+    if (is_terminal(0) && is_terminal(message_stream()))
         report("%s: done; press Enter to close\n", program_name());
     wait_for_enter();
     restorecrtmode();

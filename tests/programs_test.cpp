@@ -53,6 +53,23 @@ const input_case inputs[] = {
      {},
      {"DISPLAY=:9731", "XAUTHORITY=/dev/zero"},
      "could not connect to display :9731 (XAUTHORITY names /dev/zero, which is not a file)"},
+    // libwayland would say why on standard error itself.
+    {"wayland_display_without_its_folder",
+     input::pipe,
+     "\n",
+     false,
+     {},
+     {"WAYLAND_DISPLAY=wayland-0", "-XDG_RUNTIME_DIR"},
+     "could not connect to Wayland display wayland-0 (XDG_RUNTIME_DIR is not set)"},
+    // SDL tries each of its drivers, Wayland's among them, and ends with one
+    // that draws nowhere.
+    {"sdl_driver_left_empty",
+     input::pipe,
+     "\n",
+     false,
+     {},
+     {"SDL_VIDEODRIVER=", "-XDG_RUNTIME_DIR"},
+     "no display (SDL's offscreen video driver shows no window)"},
     {"sdl_dummy_driver",
      input::pipe,
      "\n",

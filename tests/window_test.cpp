@@ -708,6 +708,66 @@ TEST_P(Display, RefusingARequestCostsNothing) {
     EXPECT_EQ(ch.errors, "");
 }
 
+// Servers that make the window system's libraries print lines of their own
+// on standard error: the user sees only the program's one-line reason, if
+// any, and the whole run.
+struct server_case {
+    const char* name;
+    std::vector<std::string> server_args;
+    bool window;  // whether the window opens; if not, the connection failed
+};
+
+// An X authority file that lets in only the holders of a cookie that no
+// program here has.
+std::string cookie_file() {
+    std::string path = testing::TempDir() + "cookie-" + std::to_string(getpid());
+    std::string entry;
+    auto field = [&entry](const std::string& bytes) {
+        entry += (char)(bytes.size() >> 8);
+        entry += (char)(bytes.size() & 0xFF);
+        entry += bytes;
+    };
+    entry += "\xFF\xFF";  // any address
+    field("");
+    field("");  // any display number
+    field("MIT-MAGIC-COOKIE-1");
+    field("0123456789abcdef");
+    std::ofstream(path, std::ios::binary) << entry;
+    return path;
+}
+
+const server_case servers[] = {
+    {"without_the_randr_extension", {"-extension", "RANDR"}, true},
+    {"refusing_our_authorization", {"-auth", cookie_file()}, false},
+};
+
+void PrintTo(const server_case& c, std::ostream* os) { *os << c.name; }
+
+class Server : public testing::TestWithParam<server_case> {};
+
+TEST_P(Server, LeavesOnlyOurReasonOnStandardError) {
+    const server_case& c = GetParam();
+    xserver own = start_xserver(24, c.server_args);
+    if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    const char* name = programs[1].name;
+    child ch = start(program_path(name), {}, input::pipe,
+                     {"DISPLAY=" + own.display, "XAUTHORITY=/nonexistent"});
+    std::string whole = c.window ? windowed_transcript(name) : transcript(name);
+    EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.errors;
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
+    EXPECT_EQ(ch.output, whole);
+    EXPECT_EQ(ch.errors, c.window ? ""
+                                  : std::string(name) + ": could not connect to display " +
+                                        own.display + ": running without a window\n");
+    stop_xserver(own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Server, testing::ValuesIn(servers),
+                         [](const testing::TestParamInfo<server_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Every depth of screen shows the picture exactly, also where SDL knows no
 // pixel format for it and the window puts X images of its own: ten bits a
 // channel (30-bit colour monitors) and eight bits through a colour map. The

@@ -71,7 +71,7 @@ Window window_titled(Display* d, Window parent, const std::string& title) {
 
 }  // namespace
 
-xserver start_xserver(int depth) {
+xserver start_xserver(int depth, const std::vector<std::string>& extra) {
     xserver x;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return x;
@@ -86,6 +86,7 @@ xserver start_xserver(int depth) {
     std::vector<std::string> args = {
         "Xvfb",      "-displayfd", "3",       "-screen", "0", "2048x1536x" + std::to_string(depth),
         "-nolisten", "tcp",        "-noreset"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -14,8 +14,9 @@ struct xserver {
     int answer_fd = -1;   // the pipe of its -displayfd answer, open while it runs
 };
 
-// Starts Xvfb on a free display, its screen depth bits deep.
-xserver start_xserver(int depth = 24);
+// Starts Xvfb on a free display, its screen depth bits deep, with the extra
+// arguments.
+xserver start_xserver(int depth = 24, const std::vector<std::string>& extra = {});
 // Stops the server; with sudden, at once, as a crash would.
 void stop_xserver(xserver& x, bool sudden = false);
 
