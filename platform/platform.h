@@ -42,5 +42,9 @@ void keep_message_stream();
 int message_stream();
 void quiet_library_messages(bool quiet);
 
+// Whether a write of a line to file descriptor fd would be taken at once,
+// without waiting for a reader. (Always on Windows, which cannot tell.)
+bool can_write_now(int fd);
+
 // Whether file descriptor fd is a terminal (a console).
 bool is_terminal(int fd);

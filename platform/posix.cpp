@@ -99,4 +99,10 @@ void quiet_library_messages(bool quiet) {
     close(null);
 }
 
+bool can_write_now(int fd) {
+    // A pipe is writable while it has a free page: more than any line needs.
+    pollfd p = {fd, POLLOUT, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT);
+}
+
 bool is_terminal(int fd) { return isatty(fd) == 1; }

@@ -91,6 +91,8 @@ void set_thread_stack(std::size_t) {}
 // A Windows console has no background jobs.
 void read_terminal_in_background() {}
 
+bool can_write_now(int) { return true; }
+
 // The Windows window system prints nothing on standard error.
 void keep_message_stream() {}
 int message_stream() { return 2; }

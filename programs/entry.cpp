@@ -46,12 +46,13 @@ bool claim_ending() { return !ending.exchange(true); }
 // could wait for a lock that the program's thread holds in a blocked write.
 void end_from_window() {
     if (!claim_ending()) return;  // the program is ending on its own
-    // A close that meets the result block's write gives it a moment to end;
-    // a write that stalls that long (a reader that stopped) did not happen.
-    for (int waited = 0; result_printing.load() && !result_printed.load() && waited < 200; waited++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A close that meets the result block's write lets it end where standard
+    // output takes it at once (a pipe with room, a file, a terminal). Where it
+    // cannot (its reader stopped), waiting would hold the close for ever: the
+    // block then counts as not printed.
+    if (result_state() == result_block::printing && can_write_now(1)) wait_until_result_printed();
     int status = output_status();
-    if (!result_printed.load()) {
+    if (result_state() != result_block::printed) {
         report("%s: window closed before the search finished\n", program_name());
         status = 1;
     }

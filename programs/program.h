@@ -2,7 +2,6 @@
 // limits and its pause, run by the entry that all three programs share.
 #pragma once
 
-#include <atomic>
 
 #include "search/search.h"
 
@@ -18,8 +17,11 @@ struct program {
 // first of them: the search, the result block, the pause.
 void chauffeur(const program& prog);
 
-// Set as the result block is about to be written, and once it is.
-extern std::atomic<bool> result_printing, result_printed;
+// The result block's write, as the window's close meets it.
+enum class result_block { to_come, printing, printed };
+result_block result_state();
+// Waits until the result block's write has ended.
+void wait_until_result_printed();
 
 // Waits for one line on the file descriptor in: at most 999 characters, up to
 // and including the newline, and nothing past it; end of input ends the wait

@@ -1,5 +1,8 @@
 // The run function: the program's search with its settings, the result block
 // and the pause after it.
+#include <condition_variable>
+#include <mutex>
+
 #include "console/console.h"
 #include "programs/program.h"
 
@@ -17,14 +20,37 @@ void print_result(const search& found) {
               rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
+// The result block's state lives as long as the process: the window's
+// thread may wait on it while the program's thread ends.
+struct result_progress {
+    std::mutex m;
+    std::condition_variable printed;
+    result_block now = result_block::to_come;
+};
+result_progress* result = new result_progress;
+
+void set_result_state(result_block now) {
+    std::lock_guard<std::mutex> lock(result->m);
+    result->now = now;
+    result->printed.notify_all();
+}
+
 }  // namespace
 
-std::atomic<bool> result_printing{false}, result_printed{false};
+result_block result_state() {
+    std::lock_guard<std::mutex> lock(result->m);
+    return result->now;
+}
+
+void wait_until_result_printed() {
+    std::unique_lock<std::mutex> lock(result->m);
+    result->printed.wait(lock, [] { return result->now == result_block::printed; });
+}
 
 void chauffeur(const program& prog) {
     search found = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
-    result_printing.store(true);
+    set_result_state(result_block::printing);
     print_result(found);
-    result_printed.store(true);
+    set_result_state(result_block::printed);
     pause_for(prog.pause);
 }

@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -182,6 +185,78 @@ int finish(child& c, int timeout_ms, bool stalled) {
     }
     close_input(c);
     return status;
+}
+
+namespace {
+
+// Waits for the held main thread's next stop, reading the output meanwhile;
+// its wait status, or -1 when it ended or after the deadline.
+int next_stop(child& c, long end) {
+    for (;;) {
+        int status;
+        pid_t r = waitpid(c.pid, &status, __WALL | WNOHANG);
+        if (r == c.pid) return WIFSTOPPED(status) ? status : -1;
+        if (r != 0 || now_ms() > end) return -1;
+        pump(c, 1);
+    }
+}
+
+// Whether the write the stopped thread is entering is to fd of a text that
+// starts with text.
+bool writes(const child& c, const __ptrace_syscall_info& call, int fd, const std::string& text) {
+    if (call.entry.nr != SYS_write || (int)call.entry.args[0] != fd ||
+        call.entry.args[2] < text.size())
+        return false;
+    std::string start(text.size(), '\0');
+    iovec local = {&start[0], start.size()};
+    iovec remote = {(void*)call.entry.args[1], start.size()};
+    return process_vm_readv(c.pid, &local, 1, &remote, 1, 0) == (ssize_t)start.size() &&
+           start == text;
+}
+
+}  // namespace
+
+bool hold_after_write(child& c, int fd, const std::string& text, int timeout_ms) {
+    long end = now_ms() + timeout_ms;
+    if (ptrace(PTRACE_SEIZE, c.pid, 0, PTRACE_O_TRACESYSGOOD) != 0 ||
+        ptrace(PTRACE_INTERRUPT, c.pid, 0, 0) != 0)
+        return false;
+    bool in_the_write = false;
+    for (;;) {
+        int status = next_stop(c, end);
+        if (status < 0) return false;
+        int signal = 0;
+        if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info call;
+            ptrace(PTRACE_GET_SYSCALL_INFO, c.pid, sizeof call, &call);
+            if (call.op == PTRACE_SYSCALL_INFO_ENTRY) in_the_write = writes(c, call, fd, text);
+            if (call.op == PTRACE_SYSCALL_INFO_EXIT && in_the_write) return true;
+        } else if (status >> 16 != PTRACE_EVENT_STOP) {
+            signal = WSTOPSIG(status);  // a signal for the thread: it gets it
+        }
+        ptrace(PTRACE_SYSCALL, c.pid, 0, signal);
+    }
+}
+
+bool hold_main_thread(child& c) {
+    if (ptrace(PTRACE_SEIZE, c.pid, 0, 0) != 0 || ptrace(PTRACE_INTERRUPT, c.pid, 0, 0) != 0)
+        return false;
+    if (next_stop(c, now_ms() + 10000) < 0) return false;
+    std::ifstream f("/proc/" + std::to_string(c.pid) + "/task/" + std::to_string(c.pid) +
+                    "/syscall");
+    std::string state;
+    return f >> state && state == "-1";  // stopped in its own code
+}
+
+void release_main_thread(child& c) { ptrace(PTRACE_DETACH, c.pid, 0, 0); }
+
+int thread_count(const child& c) {
+    int threads = 0;
+    if (DIR* d = opendir(("/proc/" + std::to_string(c.pid) + "/task").c_str())) {
+        while (dirent* t = readdir(d)) threads += t->d_name[0] != '.';
+        closedir(d);
+    }
+    return threads;
 }
 
 bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms) {

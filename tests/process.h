@@ -44,6 +44,22 @@ bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms);
 // system call number nr; false after timeout_ms.
 bool wait_until_other_thread_blocked(const child& c, long nr, int timeout_ms);
 
+// Holds the child's main thread (with ptrace, so its other threads run on)
+// right after its write to file descriptor fd of a text that starts with
+// text: the thread stays stopped at that system call's return, reading its
+// output meanwhile; false after timeout_ms.
+bool hold_after_write(child& c, int fd, const std::string& text, int timeout_ms);
+
+// Holds the child's main thread where it is now; true when it was then
+// running its own code, in no system call (or one it was interrupted in).
+bool hold_main_thread(child& c);
+
+// Lets the held main thread go on.
+void release_main_thread(child& c);
+
+// The number of the child's threads now.
+int thread_count(const child& c);
+
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);
 

@@ -561,8 +561,16 @@ INSTANTIATE_TEST_SUITE_P(Programs, Wayland, testing::ValuesIn(programs),
 // Closing the window ends the program at once, with every line printed so
 // far whole, even while the program is blocked writing to a stalled standard
 // output: with status 0 once the result block is printed, else with status 1
-// and a word on standard error.
-enum class phase { search, pause, wait };
+// and a word on standard error. Each phase is reached for certain: standard
+// output stalls where the program must block, or the program's thread is
+// held there.
+enum class phase {
+    search,          // standard output stalls after two lines
+    stalled_result,  // it stalls as the result block is written
+    result,          // the thread is held as the block's write returns
+    pause,           // the thread is held in the pause after the block
+    wait             // the program waits for Enter
+};
 struct close_case {
     const char* program;
     phase when;
@@ -570,6 +578,8 @@ struct close_case {
 };
 const close_case closes[] = {
     {"chauffeur", phase::search, "chauffeur_during_the_search"},
+    {"chauffeur", phase::stalled_result, "chauffeur_in_a_stalled_result_block"},
+    {"chauffeur", phase::result, "chauffeur_as_the_result_block_is_written"},
     {"chauffeur", phase::pause, "chauffeur_during_the_pause"},
     {"chauffeur", phase::wait, "chauffeur_during_the_wait_for_enter"},
     {"gridsweep", phase::search, "gridsweep_during_the_search"},
@@ -585,31 +595,47 @@ class Closing : public on_private_display<close_case> {};
 TEST_P(Closing, EndsTheProgramAtOnceWithWholeLines) {
     const close_case& c = GetParam();
     std::string whole = windowed_transcript(c.program);
-    // During the search: standard output stalls after the start line and the
-    // first progress line, and the program blocks in its next write.
     size_t first_two = whole.find('\n', whole.find('\n') + 1) + 1;
+    size_t before_result = whole.find(result_head);
+    bool stalled = c.when == phase::search || c.when == phase::stalled_result;
+    size_t shown = c.when == phase::search           ? first_two
+                   : c.when == phase::stalled_result ? before_result
+                                                     : whole.size();
     output to;
-    if (c.when == phase::search) to.room = (int)first_two + 1;
+    if (stalled) to.room = (int)shown + 1;
     child ch = start_program(c.program, to);
-    if (c.when == phase::search) {
+    if (stalled) {
         ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
+    } else if (c.when == phase::result) {
+        ASSERT_TRUE(hold_after_write(ch, 1, result_head, run_timeout_ms));
     } else {
         ASSERT_TRUE(read_until(ch, whole, run_timeout_ms));
-        if (c.when == phase::wait) {
+        if (c.when == phase::pause) {
+            // Held in its own code with no thread yet to read standard input,
+            // which the wait for Enter starts: the pause is not over.
+            ASSERT_TRUE(hold_main_thread(ch));
+            ASSERT_EQ(thread_count(ch), 2) << "the pause was over";
+        } else {
             ASSERT_TRUE(waiting_for_enter(ch));
         }
     }
     unsigned long w = find_window(server.display, c.program, window_timeout_ms);
     ASSERT_NE(w, 0u);
     close_window(server.display, w);
+    if (c.when == phase::result) {
+        // The close waits for the block's write to end, as a state: only
+        // the program's thread, let go, ends it.
+        ASSERT_TRUE(wait_until_other_thread_blocked(ch, SYS_futex, window_timeout_ms));
+        release_main_thread(ch);
+    }
     // Standard input stays open and unanswered: only the close can end it.
-    int status = finish(ch, run_timeout_ms, c.when == phase::search);
-    bool early = c.when == phase::search;
+    int status = finish(ch, run_timeout_ms, stalled);
+    bool early = shown < whole.size();
     EXPECT_EQ(exit_code(status), early ? 1 : 0) << status;
     EXPECT_EQ(ch.errors,
               early ? std::string(c.program) + ": window closed before the search finished\n" : "");
     expect_whole_lines_of(ch.output, whole);
-    EXPECT_EQ(ch.output, c.when == phase::search ? whole.substr(0, first_two) : whole);
+    EXPECT_EQ(ch.output, whole.substr(0, shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Closing, testing::ValuesIn(closes),
