@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -238,26 +239,63 @@ bool hold_after_write(child& c, int fd, const std::string& text, int timeout_ms)
     }
 }
 
-bool hold_main_thread(child& c) {
-    if (ptrace(PTRACE_SEIZE, c.pid, 0, 0) != 0 || ptrace(PTRACE_INTERRUPT, c.pid, 0, 0) != 0)
+namespace {
+
+// Where the function named symbol starts in the running program: its
+// address in the file, plus where the file is loaded when it is position
+// independent; 0 when not found.
+unsigned long address_of(const child& c, const std::string& program, const std::string& symbol) {
+    unsigned long offset = 0;
+    if (FILE* nm = popen(("nm '" + program + "'").c_str(), "r")) {
+        char line[512], type[8], name[400];
+        unsigned long value;
+        while (std::fgets(line, sizeof line, nm))
+            if (std::sscanf(line, "%lx %7s %399s", &value, type, name) == 3 && name == symbol)
+                offset = value;
+        pclose(nm);
+    }
+    char elf[18] = {};
+    std::ifstream(program, std::ios::binary).read(elf, sizeof elf);
+    if (offset == 0 || elf[16] != 3) return offset;  // not position independent: as it is
+    std::ifstream maps("/proc/" + std::to_string(c.pid) + "/maps");
+    unsigned long start = 0;
+    std::string range;
+    if (std::getline(maps, range)) start = std::strtoul(range.c_str(), nullptr, 16);
+    return start + offset;  // the first mapping is the program's, from its start
+}
+
+}  // namespace
+
+bool hold_at_next_call(child& c, const std::string& program, const std::string& symbol,
+                       int timeout_ms) {
+#if defined(__x86_64__) || defined(__i386__)
+    const unsigned long breakpoint = 0xCC, mask = 0xFF;  // int3
+#elif defined(__aarch64__)
+    const unsigned long breakpoint = 0xD4200000, mask = 0xFFFFFFFF;  // brk #0
+#else
+    return false;
+#endif
+    unsigned long at = address_of(c, program, symbol);
+    if (at == 0) return false;
+    errno = 0;
+    long word = ptrace(PTRACE_PEEKTEXT, c.pid, at, 0);
+    if (errno != 0) return false;
+    long with_breakpoint = (long)(((unsigned long)word & ~mask) | breakpoint);
+    if (ptrace(PTRACE_POKETEXT, c.pid, at, with_breakpoint) != 0 ||
+        ptrace(PTRACE_CONT, c.pid, 0, 0) != 0)
         return false;
-    if (next_stop(c, now_ms() + 10000) < 0) return false;
-    std::ifstream f("/proc/" + std::to_string(c.pid) + "/task/" + std::to_string(c.pid) +
-                    "/syscall");
-    std::string state;
-    return f >> state && state == "-1";  // stopped in its own code
+    long end = now_ms() + timeout_ms;
+    for (;;) {
+        int status = next_stop(c, end);
+        if (status < 0) return false;
+        if (WSTOPSIG(status) == SIGTRAP) break;
+        ptrace(PTRACE_CONT, c.pid, 0, status >> 16 ? 0 : WSTOPSIG(status));
+    }
+    ptrace(PTRACE_POKETEXT, c.pid, at, word);
+    return true;
 }
 
 void release_main_thread(child& c) { ptrace(PTRACE_DETACH, c.pid, 0, 0); }
-
-int thread_count(const child& c) {
-    int threads = 0;
-    if (DIR* d = opendir(("/proc/" + std::to_string(c.pid) + "/task").c_str())) {
-        while (dirent* t = readdir(d)) threads += t->d_name[0] != '.';
-        closedir(d);
-    }
-    return threads;
-}
 
 bool wait_until_blocked(const child& c, long nr, int fd, int timeout_ms) {
     std::string file =

@@ -50,15 +50,15 @@ bool wait_until_other_thread_blocked(const child& c, long nr, int timeout_ms);
 // output meanwhile; false after timeout_ms.
 bool hold_after_write(child& c, int fd, const std::string& text, int timeout_ms);
 
-// Holds the child's main thread where it is now; true when it was then
-// running its own code, in no system call (or one it was interrupted in).
-bool hold_main_thread(child& c);
+// Holds the child's main thread, held already, at its next call of the
+// program's function named symbol (as the linker names it), with a
+// breakpoint: the thread stays there for good. False where this CPU's
+// breakpoint is not known here, or after timeout_ms.
+bool hold_at_next_call(child& c, const std::string& program, const std::string& symbol,
+                       int timeout_ms);
 
 // Lets the held main thread go on.
 void release_main_thread(child& c);
-
-// The number of the child's threads now.
-int thread_count(const child& c);
 
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);

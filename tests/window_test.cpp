@@ -568,7 +568,7 @@ enum class phase {
     search,          // standard output stalls after two lines
     stalled_result,  // it stalls as the result block is written
     result,          // the thread is held as the block's write returns
-    pause,           // the thread is held in the pause after the block
+    pause,           // the thread is held in the pause's first pacing unit
     wait             // the program waits for Enter
 };
 struct close_case {
@@ -606,18 +606,17 @@ TEST_P(Closing, EndsTheProgramAtOnceWithWholeLines) {
     child ch = start_program(c.program, to);
     if (stalled) {
         ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
-    } else if (c.when == phase::result) {
+    } else if (c.when == phase::result || c.when == phase::pause) {
         ASSERT_TRUE(hold_after_write(ch, 1, result_head, run_timeout_ms));
+        // The pause is the pacing unit's calls after the block.
+        if (c.when == phase::pause) {
+            bool held = hold_at_next_call(ch, program_path(c.program), "_Z5delaiv", run_timeout_ms);
+            if (!held) kill(ch.pid, SIGKILL);
+            ASSERT_TRUE(held) << "no breakpoint in the pause";
+        }
     } else {
         ASSERT_TRUE(read_until(ch, whole, run_timeout_ms));
-        if (c.when == phase::pause) {
-            // Held in its own code with no thread yet to read standard input,
-            // which the wait for Enter starts: the pause is not over.
-            ASSERT_TRUE(hold_main_thread(ch));
-            ASSERT_EQ(thread_count(ch), 2) << "the pause was over";
-        } else {
-            ASSERT_TRUE(waiting_for_enter(ch));
-        }
+        ASSERT_TRUE(waiting_for_enter(ch));
     }
     unsigned long w = find_window(server.display, c.program, window_timeout_ms);
     ASSERT_NE(w, 0u);
