@@ -594,6 +594,9 @@ class Closing : public on_private_display<close_case> {};
 
 TEST_P(Closing, EndsTheProgramAtOnceWithWholeLines) {
     const close_case& c = GetParam();
+#if !defined(__x86_64__) && !defined(__i386__) && !defined(__aarch64__)
+    if (c.when == phase::pause) GTEST_SKIP() << "no breakpoint instruction known for this CPU";
+#endif
     std::string whole = windowed_transcript(c.program);
     size_t first_two = whole.find('\n', whole.find('\n') + 1) + 1;
     size_t before_result = whole.find(result_head);
