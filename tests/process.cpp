@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -257,11 +258,21 @@ unsigned long address_of(const child& c, const std::string& program, const std::
     char elf[18] = {};
     std::ifstream(program, std::ios::binary).read(elf, sizeof elf);
     if (offset == 0 || elf[16] != 3) return offset;  // not position independent: as it is
+    // The program's first mapping, from the start of its file (the
+    // sanitizers map memory of their own below it).
+    char* real = realpath(program.c_str(), nullptr);
+    std::string file = real ? real : program;
+    std::free(real);
     std::ifstream maps("/proc/" + std::to_string(c.pid) + "/maps");
-    unsigned long start = 0;
-    std::string range;
-    if (std::getline(maps, range)) start = std::strtoul(range.c_str(), nullptr, 16);
-    return start + offset;  // the first mapping is the program's, from its start
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, mode, from, device, inode, path;
+        if (fields >> range >> mode >> from >> device >> inode >> path && path == file &&
+            std::strtoul(from.c_str(), nullptr, 16) == 0)
+            return std::strtoul(range.c_str(), nullptr, 16) + offset;
+    }
+    return 0;
 }
 
 }  // namespace
