@@ -138,12 +138,16 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
         return;
     }
     if (!move({window_life::idle}, window_life::opening)) return;  // one window per process
-    try {
-        std::thread(window_thread, program_name()).detach();
-    } catch (const std::system_error&) {  // a limit on threads: the run goes on without
-        move({window_life::opening}, window_life::failed,
-             "no thread could be started for the window");
-        return;
+    if (!window_has_thread) {
+        window_thread(program_name());
+    } else {
+        try {
+            std::thread(window_thread, program_name()).detach();
+        } catch (const std::system_error&) {  // a limit on threads: the run goes on without
+            move({window_life::opening}, window_life::failed,
+                 "no thread could be started for the window");
+            return;
+        }
     }
     // A display that accepts the connection but never answers leaves the
     // window thread waiting inside the window system: it is abandoned there.
@@ -155,7 +159,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     if (wait_while(window_life::opening, 0) != window_life::open) return;
     problem[0] = 0;
     picture_start_keeping();
-    std::atexit(stop_window);
+    if (window_has_thread) std::atexit(stop_window);
     last_result = graph_ok;
     *driver = VGA;
     *mode = VGAHI;

@@ -6,6 +6,7 @@
 #include "graphics/window.h"
 
 const int window_start_limit_ms = 0;
+const bool window_has_thread = true;
 
 bool window_can_open(const char** reason) {
     *reason = "built without a window system";

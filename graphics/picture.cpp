@@ -108,6 +108,13 @@ void picture_kept_rgb(int k, uint32_t* out) {
         out[kept_pixels[i] >> 4] = palette[kept_pixels[i] & 15];
 }
 
+const uint32_t* picture_kept_entries(std::size_t* count) {
+    *count = kept_pixels.size();
+    return kept_pixels.data();
+}
+
+std::size_t picture_kept_start(int k) { return kept_starts[(std::size_t)k]; }
+
 long picture_kept_bytes() {
     return (long)(kept_pixels.capacity() * sizeof(uint32_t) +
                   kept_starts.capacity() * sizeof(std::size_t));

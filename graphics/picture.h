@@ -3,6 +3,7 @@
 // program's thread writes it; a window thread may read it at any time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum { graph_width = 640, graph_height = 480 };  // the picture, in pixels
@@ -29,5 +30,11 @@ void picture_stop_keeping();
 int picture_kept_count();
 // Kept picture k (0 the first) as rows of 0xRRGGBB, graph_width by graph_height.
 void picture_kept_rgb(int k, uint32_t* out);
+// The kept pictures as they are stored, for a backend that hands them on (the
+// web page draws them itself): count entries, each a pixel's index
+// (y * graph_width + x) times 16 plus its colour, written in that order;
+// picture k is its entries from picture_kept_start(k) on.
+const uint32_t* picture_kept_entries(std::size_t* count);
+std::size_t picture_kept_start(int k);
 // The bytes that the kept pictures take.
 long picture_kept_bytes();

@@ -396,6 +396,7 @@ const char* unreadable_authority() {
 
 // A display that has not answered by then (a stopped or stalled server) is none.
 const int window_start_limit_ms = 5000;
+const bool window_has_thread = true;
 
 bool window_can_open(const char** reason) {
     if (const char* why = unreadable_authority()) {

@@ -109,6 +109,7 @@ LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 // The desktop always answers; only a slow first start (a loaded machine, or
 // wine starting its desktop) takes long.
 const int window_start_limit_ms = 30000;
+const bool window_has_thread = true;
 
 bool window_can_open(const char**) { return true; }
 

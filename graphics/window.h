@@ -13,6 +13,10 @@ enum class window_life { idle, opening, open, failed, lost, abandoned, closing, 
 // What a backend provides.
 // How long initgraph waits for the window at most before it counts as none.
 extern const int window_start_limit_ms;
+// Whether window_thread runs on a thread of its own; without (the web page,
+// which shows the picture itself), it runs on the program's thread, reports
+// and returns at once.
+extern const bool window_has_thread;
 // On the program's thread, before the window thread starts: whether a window
 // can be opened here at all, with the reason when not, and any preparation.
 bool window_can_open(const char** reason);

@@ -7,9 +7,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/platform.h"
 
-const char* program_name() { return program_invocation_short_name; }
+const char* program_name() {
+#ifdef __EMSCRIPTEN__
+    // The web build's program is PROGRAM.js, run by Node or by a page.
+    static char name[64];
+    std::snprintf(name, sizeof name, "%s", program_invocation_short_name);
+    char* js = std::strstr(name, ".js");
+    if (js && js[3] == 0) *js = 0;
+    return name;
+#else
+    return program_invocation_short_name;
+#endif
+}
 
 namespace {
 
@@ -52,10 +66,14 @@ void fail_writes_past_size_limits() { signal(SIGXFSZ, SIG_IGN); }
 void read_terminal_in_background() { signal(SIGTTIN, SIG_IGN); }
 
 void set_thread_stack(std::size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    (void)bytes;  // the web build starts no thread
+#else
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return;
     if (pthread_attr_setstacksize(&attr, bytes) == 0) pthread_setattr_default_np(&attr);
     pthread_attr_destroy(&attr);
+#endif
 }
 
 int read_byte(int fd, char* byte) {
@@ -105,4 +123,11 @@ bool can_write_now(int fd) {
     return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT);
 }
 
-bool is_terminal(int fd) { return isatty(fd) == 1; }
+bool is_terminal(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;  // the web build's streams all look like terminals: none is one
+    return false;
+#else
+    return isatty(fd) == 1;
+#endif
+}

@@ -1,0 +1,49 @@
+// The window backend of the web build: the page that runs the program in a
+// Web Worker is its window. The program draws into the picture in memory and
+// keeps every picture; at each console line the worker (web/worker.js) hands
+// the page the line and the entries kept since the last one, read through
+// the functions below. There is no window thread: the page shows, the
+// program only draws. Run outside a page (under Node), there is no window.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "graphics/picture.h"
+#include "graphics/png.h"
+#include "graphics/window.h"
+
+const int window_start_limit_ms = 0;
+const bool window_has_thread = false;
+
+bool window_can_open(const char** reason) {
+    int in_a_worker = EM_ASM_INT({
+        return typeof WorkerGlobalScope != 'undefined' && self instanceof WorkerGlobalScope ? 1 : 0;
+    });
+    if (in_a_worker) return true;
+    *reason = "no page to show the picture (not run in a web page)";
+    return false;
+}
+
+void window_thread(const char*) { window_opened(); }
+
+// The page saves its pictures itself.
+bool write_png(const char*, const uint32_t*, int, int, char* why, int why_size) {
+    std::snprintf(why, (size_t)why_size, "the page saves the pictures");
+    return false;
+}
+
+// What the worker reads, after each console line.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int web_picture_count() { return picture_kept_count(); }
+EMSCRIPTEN_KEEPALIVE unsigned web_picture_start(int k) { return (unsigned)picture_kept_start(k); }
+EMSCRIPTEN_KEEPALIVE unsigned web_entry_count() {
+    std::size_t n;
+    picture_kept_entries(&n);
+    return (unsigned)n;
+}
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_entries() {
+    std::size_t n;
+    return picture_kept_entries(&n);
+}
+EMSCRIPTEN_KEEPALIVE unsigned web_palette(int color) { return palette_rgb(color); }
+}
