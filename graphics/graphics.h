@@ -37,8 +37,9 @@ const char* window_problem();
 
 // The run is over and the program waits for Enter: the window says so in its
 // title and lets the user replay the pictures drawn. Enter in the window
-// calls enter, on the window's thread.
-void window_wait_for_enter(void (*enter)());
+// calls enter, on the window's thread. False when no window takes Enter
+// (none is open, or the web page's, which replays by itself).
+bool window_wait_for_enter(void (*enter)());
 
 // What the window's close button does: end is called on the window's thread
 // and must end the process without waiting for anything the program's thread

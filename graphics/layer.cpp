@@ -169,11 +169,12 @@ int graphresult() { return last_result; }
 
 const char* window_problem() { return problem[0] ? problem : nullptr; }
 
-void window_wait_for_enter(void (*enter)()) {
-    if (last_result != graph_ok) return;
+bool window_wait_for_enter(void (*enter)()) {
+    if (last_result != graph_ok) return false;
     on_enter = enter;
     picture_stop_keeping();
     finished.store(true, std::memory_order_release);
+    return window_has_thread;
 }
 
 bool window_thread_stuck() {

@@ -76,8 +76,7 @@ void enter_pressed() {
 }
 
 void wait_for_enter() {
-    window_wait_for_enter(enter_pressed);
-    if (graphresult() != graph_ok) {
+    if (!window_wait_for_enter(enter_pressed)) {  // no window to press Enter in
         wait_for_line(0);
         return;
     }

@@ -64,6 +64,20 @@ build() {
     cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}" 2>&1 | progress >&2
 }
 
+# build_web DIR [CMAKE OPTION...]: builds the three programs for a browser,
+# with the page beside them, in DIR. Debian's emscripten needs its Node
+# modules found where Debian puts them, and Node 20 run without its fetch.
+export NODE_PATH=/usr/share/nodejs
+web_emulator="/usr/bin/node;--no-experimental-fetch"
+build_web() {
+    local dir=$1
+    shift
+    [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$web_emulator" "$@" || return 1
+    build "$dir" chauffeur gridsweep planesweep
+}
+
 # The build's lines less those that say nothing was done.
 progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 
@@ -73,7 +87,9 @@ progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 # compositor leaves that to the program is named here.
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
     libdecor-0-plugin-1-cairo)
-test_packages=("${run_packages[@]}" googletest libgtest-dev libbenchmark-dev xvfb weston strace
+# What building the web page needs (emscripten brings Node).
+web_packages=(cmake ninja-build emscripten)
+test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium npm googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
     x11-utils)

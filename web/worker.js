@@ -1,0 +1,49 @@
+// Runs one of the programs, unchanged, in a Web Worker: its search is
+// synchronous and paces itself by busy loops, which a worker may do. At each
+// console line the worker hands the page the line and what the program kept
+// of its pictures since the line before: the entries (a pixel's index times
+// 16 plus its colour) and where each new picture begins. The wait for Enter
+// ends at once, as at the end of input.
+const programs = ['chauffeur', 'gridsweep', 'planesweep'];
+const program = new URL(self.location.href).searchParams.get('program');
+
+let entriesSent = 0;
+let picturesSent = 0;
+
+// What the program kept since the last line, for the page to store.
+function keptSinceLastLine() {
+  const count = Module._web_picture_count();
+  const total = Module._web_entry_count();
+  const at = Module._web_entries() / 4;
+  const entries = Module.HEAPU32.slice(at + entriesSent, at + total);
+  const starts = [];
+  for (let k = picturesSent; k < count; k++) starts.push(Module._web_picture_start(k));
+  entriesSent = total;
+  picturesSent = count;
+  return { entries, starts };
+}
+
+var Module = {
+  thisProgram: program,
+  arguments: [],
+  print(line) {
+    const kept = keptSinceLastLine();
+    self.postMessage({ kind: 'line', line, entries: kept.entries, starts: kept.starts },
+                     [kept.entries.buffer]);
+  },
+  printErr(line) { self.postMessage({ kind: 'error line', line }); },
+  stdin() { return null; },
+  onExit(status) { self.postMessage({ kind: 'exit', status }); },
+  onAbort(what) { self.postMessage({ kind: 'abort', what: String(what) }); },
+  onRuntimeInitialized() {
+    const palette = [];
+    for (let c = 0; c < 16; c++) palette.push(Module._web_palette(c));
+    self.postMessage({ kind: 'palette', palette });
+  },
+};
+
+if (programs.includes(program)) {
+  importScripts(program + '.js');
+} else {
+  self.postMessage({ kind: 'abort', what: 'no program named ' + program });
+}
