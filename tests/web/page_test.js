@@ -1,0 +1,150 @@
+// The web page in headless Chromium, driven through the DevTools protocol:
+//   node page_test.js SITE PROGRAM EXPECTED_PICTURES TRANSCRIPTS
+// serves SITE on 127.0.0.1, opens ?program=PROGRAM and checks what a user
+// sees: the transcript pane is the program's output byte for byte, the canvas
+// holds the final picture's exact pixels, the slider's pictures are those the
+// native search drew then (for gridsweep), the keys move through them, and
+// the page meets no error. EXPECTED_PICTURES is the native tool that writes
+// those pictures; TRANSCRIPTS the folder of the runs without a window.
+'use strict';
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [site, program, expected_tool, transcripts] = process.argv.slice(2);
+const run_timeout_ms = 180000;
+let failures = 0;
+
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok' : 'not ok'} - ${program}: ${what}${ok || !detail ? '' : ': ' + detail}`);
+  if (!ok) failures++;
+}
+
+// The native search's picture after nmax iterations (-1: the whole search).
+function native_picture(nmax) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pictures-'));
+  execFileSync(expected_tool, [program, dir, String(nmax)]);
+  const file = path.join(dir, `${program}-${nmax}.rgb`);
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(dir, { recursive: true });
+  return Array.from(new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4));
+}
+
+function difference(seen, expected) {
+  if (seen.length !== expected.length) return `${seen.length} pixels, not ${expected.length}`;
+  let wrong = 0, first = -1;
+  for (let i = 0; i < seen.length; i++)
+    if (seen[i] !== expected[i] && wrong++ === 0) first = i;
+  return wrong === 0 ? '' :
+    `${wrong} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`;
+}
+
+// Serves the site on a free port; resolves to the server and its address.
+function serve() {
+  const server = spawn(process.execPath, [path.join(__dirname, '../../web/serve.js'), site, '0']);
+  return new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
+      if (m) resolve({ server, address: `http://127.0.0.1:${m[1]}` });
+    });
+    server.on('exit', () => reject(new Error('the server ended')));
+  });
+}
+
+const canvas_pixels = () => {
+  const d = document.getElementById('picture').getContext('2d').getImageData(0, 0, 640, 480).data;
+  const out = new Array(640 * 480);
+  for (let i = 0; i < out.length; i++) out[i] = d[4 * i] << 16 | d[4 * i + 1] << 8 | d[4 * i + 2];
+  return out;
+};
+const shown_number = () => {
+  const m = /^picture (\d+) of (\d+)/.exec(document.getElementById('shown').textContent);
+  return m ? [+m[1], +m[2]] : [0, 0];
+};
+const next_frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+
+async function main() {
+  const { server, address } = await serve();
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: 'new',
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+    page.on('pageerror', (e) => errors.push('page: ' + e.message));
+    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
+
+    await page.goto(`${address}/?program=${program}`);
+    await page.waitForFunction(() => document.documentElement.dataset.state !== 'running',
+                               { timeout: run_timeout_ms });
+    const state = await page.evaluate(() => [document.documentElement.dataset.state,
+                                             document.documentElement.dataset.status]);
+    check(state[0] === 'done' && state[1] === '0', 'ends done with status 0', state.join(' '));
+
+    const whole = fs.readFileSync(path.join(transcripts, program + '.txt'), 'utf8');
+    const windowed = whole.slice(whole.indexOf('\n') + 1);  // no error line: the page is its window
+    const text = await page.$eval('#transcript', (e) => e.textContent);
+    check(text === windowed, 'the transcript pane is the program\'s output byte for byte',
+          `${text.length} characters, not ${windowed.length}`);
+
+    await page.evaluate(next_frames);
+    const final_difference = difference(await page.evaluate(canvas_pixels), native_picture(-1));
+    check(final_difference === '', 'the canvas holds the final picture', final_difference);
+
+    const [, count] = await page.evaluate(shown_number);
+    if (program === 'gridsweep') {
+      // Picture k is the head of iteration k (the start point is the first):
+      // the native search stopped after k - 1 iterations leaves it.
+      for (const k of [0, 1, 2, 50, 100, count - 1]) {
+        await page.$eval('#slider', (s, v) => {
+          s.value = String(v);
+          s.dispatchEvent(new Event('input'));
+        }, k + 1);
+        await page.evaluate(next_frames);
+        const expected = native_picture(k === count - 1 ? -1 : Math.max(k - 1, 0));
+        const seen = await page.evaluate(canvas_pixels);
+        check(difference(seen, expected) === '', `the slider's picture ${k + 1} of ${count}`,
+              difference(seen, expected));
+      }
+    }
+
+    // The window's keys move through the pictures.
+    await page.focus('body');
+    const after = async (key) => {
+      await page.keyboard.press(key);
+      await page.evaluate(next_frames);
+      return (await page.evaluate(shown_number))[0];
+    };
+    check(await after('Home') === 1, 'Home shows the first picture');
+    check(await after('ArrowRight') === 2, 'Right shows the next one');
+    check(await after('ArrowLeft') === 1, 'Left shows the one before');
+    check(await after('End') === count, 'End shows the final one');
+    await page.keyboard.press('Space');  // on the final picture: plays from the first
+    const playing = await page.waitForFunction(() => {
+      const m = /^picture (\d+)/.exec(document.getElementById('shown').textContent);
+      return m && +m[1] > 1 && +m[1] < 5;
+    }, { timeout: 10000 }).then(() => true, () => false);
+    check(playing, 'Space on the final picture plays from the first');
+    await page.keyboard.press('Space');
+    await page.evaluate(next_frames);
+    const paused_at = (await page.evaluate(shown_number))[0];
+    await new Promise((r) => setTimeout(r, 400));  // four steps of a replay that still played
+    check((await page.evaluate(shown_number))[0] === paused_at, 'Space again pauses');
+
+    check(errors.length === 0, 'the page meets no error', errors.join('; '));
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().then(() => process.exit(failures ? 1 : 0), (e) => {
+  console.log(`not ok - ${program}: ${e.message}`);
+  process.exit(1);
+});
