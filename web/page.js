@@ -101,7 +101,7 @@ function draw_plot(marked) {
   ctx.font = '12px system-ui, sans-serif';
   const points = costs().filter(([a, b]) => isFinite(a) && isFinite(b));
   ctx.fillStyle = '#222';
-  ctx.fillText("The players' costs over the iterations", left, 16);
+  ctx.fillText("The players' costs", left, 16);
   if (points.length === 0) return;
   let lo = Math.min(...points.map(([a, b]) => Math.min(a, b)));
   let hi = Math.max(...points.map(([a, b]) => Math.max(a, b)));
@@ -142,11 +142,11 @@ function draw_plot(marked) {
   }
   ctx.textAlign = 'left';
   curves.forEach(([, color, name], j) => {
-    const x = W - right - 150, y = top + 6 + 16 * j;
+    const x = W - right - 250 + 130 * j, y = 16;
     ctx.fillStyle = color;
-    ctx.fillRect(x, y - 8, 14, 3);
+    ctx.fillRect(x, y - 5, 14, 3);
     ctx.fillStyle = '#222';
-    ctx.fillText(name, x + 20, y - 3);
+    ctx.fillText(name, x + 20, y);
   });
   // The shown picture.
   if (marked >= 0) {
