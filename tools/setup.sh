@@ -89,7 +89,7 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
     libdecor-0-plugin-1-cairo)
 # What building the web page needs (emscripten brings Node).
 web_packages=(cmake ninja-build emscripten)
-test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium npm googletest libgtest-dev libbenchmark-dev xvfb weston strace
+test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
     x11-utils)
