@@ -16,7 +16,9 @@
 
 #if LDBL_MANT_DIG == 64 && FLT_EVAL_METHOD == 0 && !EXTENDED_SOFT
 using ext = long double;
+constexpr bool ext_is_hardware = true;
 #else
 #include "model/soft_ext.h"
 using ext = soft_ext;
+constexpr bool ext_is_hardware = false;
 #endif

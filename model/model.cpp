@@ -11,6 +11,7 @@
 
 #include "graphics/graphics.h"
 #include "model/ext.h"
+#include "model/sure_rounding.h"
 
 const float rho = 0;
 
@@ -27,6 +28,42 @@ const double pi = 3.1415926;
 const float half_pi = 1.5707963f;
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A chain's value computed in double, with its error bound (sure_rounding.h).
+struct estimate {
+    double value, bound;
+};
+
+// A chain's float result: with our own extended type, from its double
+// estimate where that surely rounds to the same float, else from the
+// extended chain itself; with the x87 unit's, from the extended chain always.
+template <class Estimate, class Exact>
+inline float update(Estimate estimated, Exact exact) {
+    if constexpr (!ext_is_hardware) {
+        estimate e = estimated();
+        float f;
+        if (rounds_surely(e.value, e.bound, &f)) return f;
+    }
+    return exact();
+}
+
+// x + a * b: two operations (or as many as the caller counts, for a constant
+// b that is itself a product), its terms at most |x| + |a * b|.
+estimate along(float x, double a, double b, int operations = 2) {
+    double step = a * b;
+    return {x + step, chain_bound(operations, std::fabs(x) + std::fabs(step))};
+}
+
+// a - b: one operation.
+estimate difference(float a, float b) {
+    return {(double)a - b, chain_bound(1, std::fabs(a) + std::fabs(b))};
+}
+
+// x times a constant k, in as many operations.
+estimate scaled(float x, double k, int operations) {
+    double v = x * k;
+    return {v, chain_bound(operations, std::fabs(v))};
+}
 
 // The evader's course and its cos and sin, taken once per value of the
 // position costate: late in a search the evader's costates are so large that
@@ -82,9 +119,11 @@ struct integration {
 
     // The evader's course and the pursuer's next heading, with their library calls.
     void turn() {
-        u = (float)((ext)pa1 * -0.5 * 5 / 2);
+        u = update([&] { return scaled(pa1, -0.5 * 5 / 2, 4); },
+                   [&] { return (float)((ext)pa1 * -0.5 * 5 / 2); });
         evader.follow(px2, py2);
-        next_theta = (float)(theta + (ext)u * turn_per_step);
+        next_theta = update([&] { return along(theta, u, turn_per_step); },
+                            [&] { return (float)(theta + (ext)u * turn_per_step); });
         next_cos = std::cos((double)next_theta);
         next_sin = std::sin((double)next_theta);
     }
@@ -92,24 +131,56 @@ struct integration {
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void move() {
-        x1 = (float)(x1 + (ext)cos_theta * pursuer_stride);
-        y1 = (float)(y1 + (ext)sin_theta * pursuer_stride);
-        x2 = (float)(x2 + (ext)evader.cos_phi * evader_stride);
-        y2 = (float)(y2 + (ext)evader.sin_phi * evader_stride);
-        float dx = (float)((ext)x2 - x1), dy = (float)((ext)y2 - y1);
+        x1 = update([&] { return along(x1, cos_theta, pursuer_stride); },
+                    [&] { return (float)(x1 + (ext)cos_theta * pursuer_stride); });
+        y1 = update([&] { return along(y1, sin_theta, pursuer_stride); },
+                    [&] { return (float)(y1 + (ext)sin_theta * pursuer_stride); });
+        x2 = update([&] { return along(x2, evader.cos_phi, evader_stride); },
+                    [&] { return (float)(x2 + (ext)evader.cos_phi * evader_stride); });
+        y2 = update([&] { return along(y2, evader.sin_phi, evader_stride); },
+                    [&] { return (float)(y2 + (ext)evader.sin_phi * evader_stride); });
+        float dx =
+            update([&] { return difference(x2, x1); }, [&] { return (float)((ext)x2 - x1); });
+        float dy =
+            update([&] { return difference(y2, y1); }, [&] { return (float)((ext)y2 - y1); });
 
         theta = next_theta;
         cos_theta = next_cos;
         sin_theta = next_sin;
-        px1 = (float)(px1 + (ext)dx * -2 * time_step);
-        py1 = (float)(py1 + (ext)dy * -2 * time_step);
-        double px1_sin = (double)(-(ext)px1 * sin_theta);
-        pa1 = (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step);
-        px2 = (float)(px2 + ((ext)dx + dx) * time_step);
-        py2 = (float)(py2 + ((ext)dy + dy) * time_step);
+        px1 = update([&] { return along(px1, dx, -2 * time_step, 3); },
+                     [&] { return (float)(px1 + (ext)dx * -2 * time_step); });
+        py1 = update([&] { return along(py1, dy, -2 * time_step, 3); },
+                     [&] { return (float)(py1 + (ext)dy * -2 * time_step); });
+        double px1_sin;
+        if (ext_is_hardware || !negated_product_surely(px1, sin_theta, &px1_sin))
+            px1_sin = (double)(-(ext)px1 * sin_theta);
+        pa1 = update(
+            [&] {
+                double turned = (double)py1 * cos_theta;
+                double size =
+                    std::fabs(pa1) + 5 * time_step * (std::fabs(turned) + std::fabs(px1_sin));
+                return estimate{pa1 + (turned + px1_sin) * 5 * time_step, chain_bound(5, size)};
+            },
+            [&] { return (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step); });
+        px2 = update([&] { return along(px2, dx, 2 * time_step, 3); },
+                     [&] { return (float)(px2 + ((ext)dx + dx) * time_step); });
+        py2 = update([&] { return along(py2, dy, 2 * time_step, 3); },
+                     [&] { return (float)(py2 + ((ext)dy + dy) * time_step); });
 
-        c1 = (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step);
-        c2 = (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step);
+        c1 = update(
+            [&] {
+                double squares = (double)u * u + (double)dx * dx + (double)dy * dy;
+                return estimate{c1 + squares * time_step,
+                                chain_bound(7, std::fabs(c1) + squares * time_step)};
+            },
+            [&] { return (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step); });
+        c2 = update(
+            [&] {
+                double squares = (double)dx * dx + (double)dy * dy;
+                return estimate{c2 + (-(double)dx * dx - (double)dy * dy) * time_step,
+                                chain_bound(5, std::fabs(c2) + squares * time_step)};
+            },
+            [&] { return (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step); });
     }
 
     void step() {
@@ -124,7 +195,10 @@ struct integration {
     }
 };
 
-float next_time(float t) { return (float)(t + (ext)time_step); }
+float next_time(float t) {
+    return update([&] { return along(t, 1.0, time_step, 1); },
+                  [&] { return (float)(t + (ext)time_step); });
+}
 
 template <pacing pace>
 void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[traj_costates]) {

@@ -1,0 +1,77 @@
+// A shortcut for our own extended type, which costs tens of instructions an
+// operation: an update chain is first computed in double, and its result is
+// taken from there when it surely is what the extended chain gives.
+//
+// The argument. Both computations approximate the same exact value x of the
+// chain: its operands and constants are the same floats and doubles. Each
+// rounding of a double operation moves a value by at most 2^-53 of its size,
+// each of an extended one by at most 2^-64, and an error in an intermediate
+// reaches the result scaled by the factors that later multiply it. So for a
+// chain of k operations whose intermediates, each scaled by the factors after
+// it, are at most M in size, the double value v and the extended result r
+// each lie within k * 2^-53 * M of x (to first order; the second-order terms
+// are 2^-53 times smaller), and so within 2k * 2^-53 * M of each other. The
+// bound used is k * 2^-50 * M, four times that. Where no float rounding edge
+// (a midpoint between two floats) lies within the bound of v, every value
+// within it, r among them, rounds to the float v rounds to: that is the
+// result. Else (about one chain in ten million) the extended chain runs. A
+// zero or not-finite result always takes the extended chain, which decides
+// its sign and its NaN.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The error bound of a chain of `operations` operations whose scaled
+// intermediates are at most `size`: four times the reach argued above.
+inline double chain_bound(int operations, double size) { return operations * 0x1p-50 * size; }
+
+// Whether every value within bound of v rounds to the same float; if so,
+// that float is *out.
+inline bool rounds_surely(double v, double bound, float* out) {
+    float f = (float)v;
+    if (!(f != 0 && std::fabs(f) <= 3.4028234663852886e38)) return false;  // zero, inf, NaN
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    uint32_t away = bits + 1, toward = bits - 1;  // the neighbours, larger and smaller in size
+    float larger, smaller;
+    std::memcpy(&larger, &away, sizeof larger);
+    std::memcpy(&smaller, &toward, sizeof smaller);
+    // The midpoints are exact in double: two floats' sum has at most 25 bits
+    // of significance, and the halving is exact.
+    double edge_away = ((double)f + (double)larger) * 0.5;
+    double edge_toward = ((double)f + (double)smaller) * 0.5;
+    if (!(std::fabs(v - edge_away) > bound && std::fabs(v - edge_toward) > bound)) return false;
+    *out = f;
+    return true;
+}
+
+// -(a * b) rounded to the extended type and then to double, as the chain
+// (double)(-(ext)a * b) does, for a float a and a double b. The exact product
+// is p + e with p its nearest double (Dekker's product: b split into two
+// halves of 26 and 27 bits, each times the 24-bit a exact). The extended
+// rounding moves the product by at most 2^-64 of its size; only if that can
+// reach the double midpoint on e's side of p does the second rounding leave
+// p. So where |e| is below half the gap to that neighbour by more than
+// 2^-62 |p|, the result is -p; else false.
+inline bool negated_product_surely(float a, double b, double* out) {
+    double p = (double)a * b;
+    // Zero, NaN, or too large or small for the split and its error term.
+    if (!(std::fabs(p) >= 1e-280 && std::fabs(p) <= 1e280 && std::fabs(b) <= 1e280)) return false;
+    const double split = 134217729.0;  // 2^27 + 1
+    double t = split * b;
+    double b_high = t - (t - b), b_low = b - b_high;
+    double e = ((double)a * b_high - p) + (double)a * b_low;
+    if (e != 0) {
+        uint64_t bits;
+        std::memcpy(&bits, &p, sizeof bits);
+        uint64_t neighbour_bits = (e > 0) == (p > 0) ? bits + 1 : bits - 1;
+        double neighbour;
+        std::memcpy(&neighbour, &neighbour_bits, sizeof neighbour);
+        double half_gap = std::fabs(neighbour - p) * 0.5;
+        if (!(std::fabs(e) < half_gap - std::fabs(p) * 0x1p-62)) return false;
+    }
+    *out = -p;
+    return true;
+}
