@@ -29,11 +29,6 @@ const float half_pi = 1.5707963f;
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// A chain's value computed in double, with its error bound (sure_rounding.h).
-struct estimate {
-    double value, bound;
-};
-
 // A chain's float result: with our own extended type, from its double
 // estimate where that surely rounds to the same float, else from the
 // extended chain itself; with the x87 unit's, from the extended chain always.
@@ -45,24 +40,6 @@ inline float update(Estimate estimated, Exact exact) {
         if (rounds_surely(e.value, e.bound, &f)) return f;
     }
     return exact();
-}
-
-// x + a * b: two operations (or as many as the caller counts, for a constant
-// b that is itself a product), its terms at most |x| + |a * b|.
-estimate along(float x, double a, double b, int operations = 2) {
-    double step = a * b;
-    return {x + step, chain_bound(operations, std::fabs(x) + std::fabs(step))};
-}
-
-// a - b: one operation.
-estimate difference(float a, float b) {
-    return {(double)a - b, chain_bound(1, std::fabs(a) + std::fabs(b))};
-}
-
-// x times a constant k, in as many operations.
-estimate scaled(float x, double k, int operations) {
-    double v = x * k;
-    return {v, chain_bound(operations, std::fabs(v))};
 }
 
 // The evader's course and its cos and sin, taken once per value of the

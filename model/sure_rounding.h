@@ -27,6 +27,29 @@
 // intermediates are at most `size`: four times the reach argued above.
 inline double chain_bound(int operations, double size) { return operations * 0x1p-50 * size; }
 
+// A chain's value computed in double, with its error bound.
+struct estimate {
+    double value, bound;
+};
+
+// x + a * b: two operations (or as many as the caller counts, for a constant
+// b that is itself a product), its terms at most |x| + |a * b|.
+inline estimate along(float x, double a, double b, int operations = 2) {
+    double step = a * b;
+    return {x + step, chain_bound(operations, std::fabs(x) + std::fabs(step))};
+}
+
+// a - b: one operation.
+inline estimate difference(float a, float b) {
+    return {(double)a - b, chain_bound(1, std::fabs(a) + std::fabs(b))};
+}
+
+// x times a constant k, in as many operations.
+inline estimate scaled(float x, double k, int operations) {
+    double v = x * k;
+    return {v, chain_bound(operations, std::fabs(v))};
+}
+
 // Whether every value within bound of v rounds to the same float; if so,
 // that float is *out.
 inline bool rounds_surely(double v, double bound, float* out) {
@@ -55,7 +78,9 @@ inline bool rounds_surely(double v, double bound, float* out) {
 // reach the double midpoint on e's side of p does the second rounding leave
 // p. So where |e| is below half the gap to that neighbour by more than
 // 2^-62 |p|, the result is -p; else false.
-inline bool negated_product_surely(float a, double b, double* out) {
+// (reach: the extended rounding's reach relative to |p|, a parameter only so
+// that a test can show that too small a one fails.)
+inline bool negated_product_surely(float a, double b, double* out, double reach = 0x1p-62) {
     double p = (double)a * b;
     // Zero, NaN, or too large or small for the split and its error term.
     if (!(std::fabs(p) >= 1e-280 && std::fabs(p) <= 1e280 && std::fabs(b) <= 1e280)) return false;
@@ -70,7 +95,7 @@ inline bool negated_product_surely(float a, double b, double* out) {
         double neighbour;
         std::memcpy(&neighbour, &neighbour_bits, sizeof neighbour);
         double half_gap = std::fabs(neighbour - p) * 0.5;
-        if (!(std::fabs(e) < half_gap - std::fabs(p) * 0x1p-62)) return false;
+        if (!(std::fabs(e) < half_gap - std::fabs(p) * reach)) return false;
     }
     *out = -p;
     return true;
