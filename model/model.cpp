@@ -131,33 +131,19 @@ struct integration {
         double px1_sin;
         if (ext_is_hardware || !negated_product_surely(px1, sin_theta, &px1_sin))
             px1_sin = (double)(-(ext)px1 * sin_theta);
-        pa1 = update(
-            [&] {
-                double turned = (double)py1 * cos_theta;
-                double size =
-                    std::fabs(pa1) + 5 * time_step * (std::fabs(turned) + std::fabs(px1_sin));
-                return estimate{pa1 + (turned + px1_sin) * 5 * time_step, chain_bound(5, size)};
-            },
-            [&] { return (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step); });
+        pa1 =
+            update([&] { return heading_costate(pa1, py1, cos_theta, px1_sin, time_step); },
+                   [&] { return (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step); });
         px2 = update([&] { return along(px2, dx, 2 * time_step, 3); },
                      [&] { return (float)(px2 + ((ext)dx + dx) * time_step); });
         py2 = update([&] { return along(py2, dy, 2 * time_step, 3); },
                      [&] { return (float)(py2 + ((ext)dy + dy) * time_step); });
 
         c1 = update(
-            [&] {
-                double squares = (double)u * u + (double)dx * dx + (double)dy * dy;
-                return estimate{c1 + squares * time_step,
-                                chain_bound(7, std::fabs(c1) + squares * time_step)};
-            },
+            [&] { return pursuer_cost(c1, u, dx, dy, time_step); },
             [&] { return (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step); });
-        c2 = update(
-            [&] {
-                double squares = (double)dx * dx + (double)dy * dy;
-                return estimate{c2 + (-(double)dx * dx - (double)dy * dy) * time_step,
-                                chain_bound(5, std::fabs(c2) + squares * time_step)};
-            },
-            [&] { return (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step); });
+        c2 = update([&] { return evader_cost(c2, dx, dy, time_step); },
+                    [&] { return (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step); });
     }
 
     void step() {

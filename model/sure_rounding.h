@@ -50,6 +50,28 @@ inline estimate scaled(float x, double k, int operations) {
     return {v, chain_bound(operations, std::fabs(v))};
 }
 
+// pa1 + (py1 * cos + px1_sin) * 5 * step, the heading costate's update: five
+// operations, the sum scaled by 5 * step.
+inline estimate heading_costate(float pa1, float py1, double cos_theta, double px1_sin,
+                                double step) {
+    double turned = (double)py1 * cos_theta;
+    double size = std::fabs(pa1) + 5 * step * (std::fabs(turned) + std::fabs(px1_sin));
+    return {pa1 + (turned + px1_sin) * 5 * step, chain_bound(5, size)};
+}
+
+// c + (u * u + dx * dx + dy * dy) * step, the pursuer's cost: seven operations.
+inline estimate pursuer_cost(float c, float u, float dx, float dy, double step) {
+    double squares = (double)u * u + (double)dx * dx + (double)dy * dy;
+    return {c + squares * step, chain_bound(7, std::fabs(c) + squares * step)};
+}
+
+// c + (-dx * dx - dy * dy) * step, the evader's cost: five operations.
+inline estimate evader_cost(float c, float dx, float dy, double step) {
+    double squares = (double)dx * dx + (double)dy * dy;
+    return {c + (-(double)dx * dx - (double)dy * dy) * step,
+            chain_bound(5, std::fabs(c) + squares * step)};
+}
+
 // Whether every value within bound of v rounds to the same float; if so,
 // that float is *out.
 inline bool rounds_surely(double v, double bound, float* out) {

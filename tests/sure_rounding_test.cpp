@@ -18,66 +18,106 @@ namespace {
 
 using X = soft_ext;
 
-// The chains of a step, each as the model writes it in the extended type and
-// as its double estimate; each is x + a * scale(k), for a float x, an a that
-// is a float or (a cos or sin) a double, and one of the model's constants k.
-struct chain_case {
-    const char* name;
-    float (*exact)(float x, double a, double k);
-    estimate (*estimated)(float x, double a, double k);
-    double (*scale)(double k);
-    bool a_is_float;
-};
-
-const chain_case chains[] = {
-    {"x_plus_cos_times_stride",  // a position
-     [](float x, double a, double k) { return (float)(x + (X)a * k); },
-     [](float x, double a, double k) { return along(x, a, k); }, [](double k) { return k; }, false},
-    {"x_plus_d_times_minus_two_times_step",  // px1, py1
-     [](float x, double a, double k) { return (float)(x + (X)(float)a * -2 * k); },
-     [](float x, double a, double k) { return along(x, a, -2 * k, 3); },
-     [](double k) { return -2 * k; }, true},
-    {"x_plus_twice_d_times_step",  // px2, py2
-     [](float x, double a, double k) { return (float)(x + ((X)(float)a + (float)a) * k); },
-     [](float x, double a, double k) { return along(x, a, 2 * k, 3); },
-     [](double k) { return 2 * k; }, true},
-    {"difference",  // dx, dy
-     [](float x, double a, double) { return (float)((X)x - (float)a); },
-     [](float x, double a, double) { return difference(x, (float)a); }, [](double) { return -1.0; },
-     true},
-};
-
-void PrintTo(const chain_case& c, std::ostream* os) { *os << c.name; }
-
-struct operands {
-    float x;
-    double a, k;
-};
-
 std::mt19937_64 random_bits(20261221);
 
-double random_value(int min_exponent, int max_exponent) {
+// A value of random sign and size, as a float when asked.
+double random_value(int min_exponent, int max_exponent, bool as_float = true) {
     std::uniform_real_distribution<double> fraction(1, 2);
     std::uniform_int_distribution<int> exponent(min_exponent, max_exponent);
     double v = std::ldexp(fraction(random_bits), exponent(random_bits));
-    return random_bits() & 1 ? v : -v;
+    v = random_bits() & 1 ? v : -v;
+    return as_float ? (float)v : v;
 }
 
-// Random operands over many sizes and signs; or, at an edge, a chosen so that
-// a * scale takes x to within a few 2^-50 of |x| of the float midpoint next
-// to it (the nearest a float a can come).
-operands pick(const chain_case& c, bool at_an_edge) {
-    const double constants[] = {0.05, 0.03, 0.025, 0.01};
-    operands o = {(float)random_value(-20, 20), random_value(-20, 20),
-                  constants[random_bits() % 4]};
-    if (at_an_edge) {
-        float next = std::nextafter(o.x, o.x > 0 ? INFINITY : -INFINITY);
-        double edge = ((double)o.x + next) / 2;
-        o.a = (edge - o.x) / c.scale(o.k);
-    }
-    if (c.a_is_float) o.a = (float)o.a;
-    return o;
+// The float midpoint next to x, away from zero.
+double edge_after(float x) {
+    return ((double)x + std::nextafter(x, x > 0 ? INFINITY : -INFINITY)) / 2;
 }
+
+// The chains of a step, each as the model writes it in the extended type and
+// as its double estimate, over operands o; pick sets random operands, or, at
+// an edge, operands that put the chain's value next to a float midpoint
+// (through a double operand where the chain has one, else as near as floats
+// come).
+const double stride = 0.05, step = 0.01;
+struct chain_case {
+    const char* name;
+    float (*exact)(const double* o);
+    estimate (*estimated)(const double* o);
+    void (*pick)(double* o, bool at_an_edge);
+};
+
+const chain_case chains[] = {
+    {"position",  // x + cos * stride
+     [](const double* o) { return (float)((float)o[0] + (X)o[1] * stride); },
+     [](const double* o) { return along((float)o[0], o[1], stride); },
+     [](double* o, bool edge) {
+         o[0] = random_value(-20, 20);
+         o[1] = edge ? (edge_after((float)o[0]) - o[0]) / stride
+                     : std::cos(random_value(-2, 2, false));
+     }},
+    {"position_costate",  // px1 + dx * -2 * step
+     [](const double* o) { return (float)((float)o[0] + (X)(float)o[1] * -2 * step); },
+     [](const double* o) { return along((float)o[0], (float)o[1], -2 * step, 3); },
+     [](double* o, bool edge) {
+         o[0] = random_value(-20, 20);
+         o[1] =
+             edge ? (float)((edge_after((float)o[0]) - o[0]) / (-2 * step)) : random_value(-20, 20);
+     }},
+    {"evader_costate",  // px2 + (dx + dx) * step
+     [](const double* o) { return (float)((float)o[0] + ((X)(float)o[1] + (float)o[1]) * step); },
+     [](const double* o) { return along((float)o[0], (float)o[1], 2 * step, 3); },
+     [](double* o, bool edge) {
+         o[0] = random_value(-20, 20);
+         o[1] =
+             edge ? (float)((edge_after((float)o[0]) - o[0]) / (2 * step)) : random_value(-20, 20);
+     }},
+    {"difference",  // x2 - x1
+     [](const double* o) { return (float)((X)(float)o[0] - (float)o[1]); },
+     [](const double* o) { return difference((float)o[0], (float)o[1]); },
+     [](double* o, bool edge) {
+         o[0] = random_value(-20, 20);
+         o[1] = edge ? (float)(o[0] - edge_after((float)o[0])) : random_value(-20, 20);
+     }},
+    {"heading_costate",  // pa1 + (py1 * cos + px1_sin) * 5 * step
+     [](const double* o) {
+         return (float)((float)o[0] + ((X)(float)o[1] * o[2] + o[3]) * 5 * step);
+     },
+     [](const double* o) { return heading_costate((float)o[0], (float)o[1], o[2], o[3], step); },
+     [](double* o, bool edge) {
+         o[0] = random_value(-10, 10);
+         o[1] = random_value(-10, 10);
+         o[2] = std::cos(random_value(-2, 2, false));
+         double turned = o[1] * o[2];
+         o[3] = edge ? (edge_after((float)o[0]) - o[0]) / (5 * step) - turned
+                     : random_value(-10, 10, false);
+     }},
+    // The costs have no double operand to reach an edge with: random only.
+    {"pursuer_cost",  // c1 + (u * u + dx * dx + dy * dy) * step
+     [](const double* o) {
+         float c = (float)o[0], u = (float)o[1], dx = (float)o[2], dy = (float)o[3];
+         return (float)(c + ((X)u * u + (X)dx * dx + (X)dy * dy) * step);
+     },
+     [](const double* o) {
+         return pursuer_cost((float)o[0], (float)o[1], (float)o[2], (float)o[3], step);
+     },
+     [](double* o, bool) {
+         o[0] = std::fabs(random_value(-10, 10));
+         for (int i = 1; i < 4; i++) o[i] = random_value(-10, 5);
+     }},
+    {"evader_cost",  // c2 + (-dx * dx - dy * dy) * step
+     [](const double* o) {
+         float c = (float)o[0], dx = (float)o[1], dy = (float)o[2];
+         return (float)(c + (-(X)dx * dx - (X)dy * dy) * step);
+     },
+     [](const double* o) { return evader_cost((float)o[0], (float)o[1], (float)o[2], step); },
+     [](double* o, bool) {
+         o[0] = -std::fabs(random_value(-10, 10));
+         for (int i = 1; i < 3; i++) o[i] = random_value(-10, 5);
+     }},
+};
+
+void PrintTo(const chain_case& c, std::ostream* os) { *os << c.name; }
 
 // How many times the shortcut gave another result than the chain, with the
 // bound scaled by factor, over random operands or operands at the edges;
@@ -86,12 +126,13 @@ int disagreements(const chain_case& c, bool at_edges, double factor, int* taken)
     int wrong = 0;
     *taken = 0;
     for (int i = 0; i < 100000; i++) {
-        operands o = pick(c, at_edges);
-        estimate e = c.estimated(o.x, o.a, o.k);
+        double o[4] = {};
+        c.pick(o, at_edges);
+        estimate e = c.estimated(o);
         float f;
         if (!rounds_surely(e.value, e.bound * factor, &f)) continue;
         ++*taken;
-        float expected = c.exact(o.x, o.a, o.k);
+        float expected = c.exact(o);
         if (std::memcmp(&f, &expected, sizeof f) != 0) wrong++;
     }
     return wrong;
