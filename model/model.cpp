@@ -42,6 +42,15 @@ inline float update(Estimate estimated, Exact exact) {
     return exact();
 }
 
+// a - b, as the extended type rounds it.
+float difference_of(float a, float b) {
+    if constexpr (!ext_is_hardware) {
+        float f;
+        if (difference_surely(a, b, &f)) return f;
+    }
+    return (float)((ext)a - b);
+}
+
 // The evader's course and its cos and sin, taken once per value of the
 // position costate: late in a search the evader's costates are so large that
 // a step often leaves them, or at least the course, exactly as they were.
@@ -96,8 +105,9 @@ struct integration {
 
     // The evader's course and the pursuer's next heading, with their library calls.
     void turn() {
-        u = update([&] { return scaled(pa1, -0.5 * 5 / 2, 4); },
-                   [&] { return (float)((ext)pa1 * -0.5 * 5 / 2); });
+        // The pursuer's control, -1.25 pa1: exact products by -0.5, 5 and 1/2.
+        if (ext_is_hardware || !scaled_surely(pa1, -0.5 * 5 / 2, &u))
+            u = (float)((ext)pa1 * -0.5 * 5 / 2);
         evader.follow(px2, py2);
         next_theta = update([&] { return along(theta, u, turn_per_step); },
                             [&] { return (float)(theta + (ext)u * turn_per_step); });
@@ -116,10 +126,7 @@ struct integration {
                     [&] { return (float)(x2 + (ext)evader.cos_phi * evader_stride); });
         y2 = update([&] { return along(y2, evader.sin_phi, evader_stride); },
                     [&] { return (float)(y2 + (ext)evader.sin_phi * evader_stride); });
-        float dx =
-            update([&] { return difference(x2, x1); }, [&] { return (float)((ext)x2 - x1); });
-        float dy =
-            update([&] { return difference(y2, y1); }, [&] { return (float)((ext)y2 - y1); });
+        float dx = difference_of(x2, x1), dy = difference_of(y2, y1);
 
         theta = next_theta;
         cos_theta = next_cos;

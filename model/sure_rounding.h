@@ -14,9 +14,9 @@
 // bound used is k * 2^-50 * M, four times that. Where no float rounding edge
 // (a midpoint between two floats) lies within the bound of v, every value
 // within it, r among them, rounds to the float v rounds to: that is the
-// result. Else (about one chain in ten million) the extended chain runs. A
-// zero or not-finite result always takes the extended chain, which decides
-// its sign and its NaN.
+// result. Else the extended chain runs, as it does for a result that is not
+// finite or rounds to zero, where it decides the NaN or the zero's sign;
+// only a chain whose terms were all zero keeps its double zero.
 #pragma once
 
 #include <cmath>
@@ -44,10 +44,15 @@ inline estimate difference(float a, float b) {
     return {(double)a - b, chain_bound(1, std::fabs(a) + std::fabs(b))};
 }
 
-// x times a constant k, in as many operations.
-inline estimate scaled(float x, double k, int operations) {
+// x times a constant k of a few significant bits, rounded to float, as the
+// extended chain of exact products by k's factors gives it: a float times
+// such a k (at most 29 bits in all) is exact in double, and in the extended
+// type, so both round the same value, a tie to even included.
+inline bool scaled_surely(float x, double k, float* out) {
     double v = x * k;
-    return {v, chain_bound(operations, std::fabs(v))};
+    if (!std::isfinite(v)) return false;
+    *out = (float)v;
+    return true;
 }
 
 // pa1 + (py1 * cos + px1_sin) * 5 * step, the heading costate's update: five
@@ -76,6 +81,12 @@ inline estimate evader_cost(float c, float dx, float dy, double step) {
 // that float is *out.
 inline bool rounds_surely(double v, double bound, float* out) {
     float f = (float)v;
+    if (f == 0 && v == 0 && bound == 0) {
+        // Every term was zero: each operation was exact in both types, and
+        // gave the zero of the same sign by the same rule.
+        *out = f;
+        return true;
+    }
     if (!(f != 0 && std::fabs(f) <= 3.4028234663852886e38)) return false;  // zero, inf, NaN
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
@@ -90,6 +101,24 @@ inline bool rounds_surely(double v, double bound, float* out) {
     if (!(std::fabs(v - edge_away) > bound && std::fabs(v - edge_toward) > bound)) return false;
     *out = f;
     return true;
+}
+
+// a - b rounded to float, as (float)((ext)a - b) gives it. Where the double
+// difference is exact (Knuth's two-sum finds its error, zero), it is the
+// extended one too, which has more bits: both round the same value to float,
+// a tie to even included (a difference of two floats is often exactly a
+// float midpoint). Else as any chain.
+inline bool difference_surely(float a, float b, float* out) {
+    double x = a, y = -(double)b;
+    double s = x + y;
+    double x_part = s - y, y_part = s - x_part;
+    double error = (x - x_part) + (y - y_part);
+    if (error == 0 && std::isfinite(s)) {
+        *out = (float)s;
+        return true;
+    }
+    estimate e = difference(a, b);
+    return rounds_surely(e.value, e.bound, out);
 }
 
 // -(a * b) rounded to the extended type and then to double, as the chain

@@ -43,14 +43,17 @@ const double stride = 0.05, step = 0.01;
 struct chain_case {
     const char* name;
     float (*exact)(const double* o);
-    estimate (*estimated)(const double* o);
+    bool (*shortcut)(const double* o, float* out);
     void (*pick)(double* o, bool at_an_edge);
 };
+
+// The shortcut of a chain that goes by its estimate and bound.
+bool surely(estimate e, float* out) { return rounds_surely(e.value, e.bound, out); }
 
 const chain_case chains[] = {
     {"position",  // x + cos * stride
      [](const double* o) { return (float)((float)o[0] + (X)o[1] * stride); },
-     [](const double* o) { return along((float)o[0], o[1], stride); },
+     [](const double* o, float* f) { return surely(along((float)o[0], o[1], stride), f); },
      [](double* o, bool edge) {
          o[0] = random_value(-20, 20);
          o[1] = edge ? (edge_after((float)o[0]) - o[0]) / stride
@@ -58,7 +61,9 @@ const chain_case chains[] = {
      }},
     {"position_costate",  // px1 + dx * -2 * step
      [](const double* o) { return (float)((float)o[0] + (X)(float)o[1] * -2 * step); },
-     [](const double* o) { return along((float)o[0], (float)o[1], -2 * step, 3); },
+     [](const double* o, float* f) {
+         return surely(along((float)o[0], (float)o[1], -2 * step, 3), f);
+     },
      [](double* o, bool edge) {
          o[0] = random_value(-20, 20);
          o[1] =
@@ -66,15 +71,26 @@ const chain_case chains[] = {
      }},
     {"evader_costate",  // px2 + (dx + dx) * step
      [](const double* o) { return (float)((float)o[0] + ((X)(float)o[1] + (float)o[1]) * step); },
-     [](const double* o) { return along((float)o[0], (float)o[1], 2 * step, 3); },
+     [](const double* o, float* f) {
+         return surely(along((float)o[0], (float)o[1], 2 * step, 3), f);
+     },
      [](double* o, bool edge) {
          o[0] = random_value(-20, 20);
          o[1] =
              edge ? (float)((edge_after((float)o[0]) - o[0]) / (2 * step)) : random_value(-20, 20);
      }},
+    {"control",  // pa1 * -0.5 * 5 / 2, exact in both: ties included
+     [](const double* o) { return (float)((X)(float)o[0] * -0.5 * 5 / 2); },
+     [](const double* o, float* f) { return scaled_surely((float)o[0], -0.5 * 5 / 2, f); },
+     [](double* o, bool edge) {
+         // At an edge: a float whose product by 1.25 is a float midpoint.
+         o[0] = random_value(-20, 20);
+         if (edge)
+             o[0] = (float)(std::ldexp(std::floor(std::ldexp(std::fabs(o[0]), 23)) * 4 + 2, -25));
+     }},
     {"difference",  // x2 - x1
      [](const double* o) { return (float)((X)(float)o[0] - (float)o[1]); },
-     [](const double* o) { return difference((float)o[0], (float)o[1]); },
+     [](const double* o, float* f) { return difference_surely((float)o[0], (float)o[1], f); },
      [](double* o, bool edge) {
          o[0] = random_value(-20, 20);
          o[1] = edge ? (float)(o[0] - edge_after((float)o[0])) : random_value(-20, 20);
@@ -83,7 +99,9 @@ const chain_case chains[] = {
      [](const double* o) {
          return (float)((float)o[0] + ((X)(float)o[1] * o[2] + o[3]) * 5 * step);
      },
-     [](const double* o) { return heading_costate((float)o[0], (float)o[1], o[2], o[3], step); },
+     [](const double* o, float* f) {
+         return surely(heading_costate((float)o[0], (float)o[1], o[2], o[3], step), f);
+     },
      [](double* o, bool edge) {
          o[0] = random_value(-10, 10);
          o[1] = random_value(-10, 10);
@@ -98,8 +116,8 @@ const chain_case chains[] = {
          float c = (float)o[0], u = (float)o[1], dx = (float)o[2], dy = (float)o[3];
          return (float)(c + ((X)u * u + (X)dx * dx + (X)dy * dy) * step);
      },
-     [](const double* o) {
-         return pursuer_cost((float)o[0], (float)o[1], (float)o[2], (float)o[3], step);
+     [](const double* o, float* f) {
+         return surely(pursuer_cost((float)o[0], (float)o[1], (float)o[2], (float)o[3], step), f);
      },
      [](double* o, bool) {
          o[0] = std::fabs(random_value(-10, 10));
@@ -110,7 +128,9 @@ const chain_case chains[] = {
          float c = (float)o[0], dx = (float)o[1], dy = (float)o[2];
          return (float)(c + (-(X)dx * dx - (X)dy * dy) * step);
      },
-     [](const double* o) { return evader_cost((float)o[0], (float)o[1], (float)o[2], step); },
+     [](const double* o, float* f) {
+         return surely(evader_cost((float)o[0], (float)o[1], (float)o[2], step), f);
+     },
      [](double* o, bool) {
          o[0] = -std::fabs(random_value(-10, 10));
          for (int i = 1; i < 3; i++) o[i] = random_value(-10, 5);
@@ -119,18 +139,17 @@ const chain_case chains[] = {
 
 void PrintTo(const chain_case& c, std::ostream* os) { *os << c.name; }
 
-// How many times the shortcut gave another result than the chain, with the
-// bound scaled by factor, over random operands or operands at the edges;
-// taken counts the times the shortcut answered.
-int disagreements(const chain_case& c, bool at_edges, double factor, int* taken) {
+// How many times the shortcut gave another result than the chain, over
+// random operands or operands at the edges; taken counts the times the
+// shortcut answered.
+int disagreements(const chain_case& c, bool at_edges, int* taken) {
     int wrong = 0;
     *taken = 0;
     for (int i = 0; i < 100000; i++) {
         double o[4] = {};
         c.pick(o, at_edges);
-        estimate e = c.estimated(o);
         float f;
-        if (!rounds_surely(e.value, e.bound * factor, &f)) continue;
+        if (!c.shortcut(o, &f)) continue;
         ++*taken;
         float expected = c.exact(o);
         if (std::memcmp(&f, &expected, sizeof f) != 0) wrong++;
@@ -142,9 +161,9 @@ class Chain : public testing::TestWithParam<chain_case> {};
 
 TEST_P(Chain, GivesTheExtendedChainsFloatWhereverItAnswers) {
     int taken = 0;
-    EXPECT_EQ(disagreements(GetParam(), false, 1, &taken), 0);
+    EXPECT_EQ(disagreements(GetParam(), false, &taken), 0);
     EXPECT_GT(taken, 95000) << "the shortcut steps aside too often on random operands";
-    EXPECT_EQ(disagreements(GetParam(), true, 1, &taken), 0);
+    EXPECT_EQ(disagreements(GetParam(), true, &taken), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Chain, testing::ValuesIn(chains),
@@ -184,11 +203,13 @@ TEST(NegatedProduct, FailsWithoutTheExtendedRoundingsReach) {
 }
 
 // Edges of the float range and zero: the shortcut steps aside, the extended
-// chain decides.
+// chain decides (but for a chain whose terms were all zero).
 TEST(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
     float f;
-    EXPECT_FALSE(rounds_surely(0.0, 0, &f));
-    EXPECT_FALSE(rounds_surely(-0.0, 0, &f));
+    EXPECT_FALSE(rounds_surely(0.0, 1e-30, &f));  // a zero that the terms' errors may have made
+    // A chain of zero terms only keeps its zero, of its sign.
+    EXPECT_TRUE(rounds_surely(-0.0, 0, &f));
+    EXPECT_TRUE(std::signbit(f));
     EXPECT_FALSE(rounds_surely(1e-50, 1e-60, &f));  // rounds to zero
     EXPECT_FALSE(rounds_surely(1e39, 1, &f));       // beyond the largest float
     EXPECT_FALSE(rounds_surely(NAN, 0, &f));
