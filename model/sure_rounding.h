@@ -78,7 +78,7 @@ inline estimate evader_cost(float c, float dx, float dy, double step) {
 }
 
 // Whether every value within bound of v rounds to the same float; if so,
-// that float is *out.
+// that float is *out. (Subnormal results are left to the extended chain.)
 inline bool rounds_surely(double v, double bound, float* out) {
     float f = (float)v;
     if (f == 0 && v == 0 && bound == 0) {
@@ -87,18 +87,18 @@ inline bool rounds_surely(double v, double bound, float* out) {
         *out = f;
         return true;
     }
-    if (!(f != 0 && std::fabs(f) <= 3.4028234663852886e38)) return false;  // zero, inf, NaN
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    uint32_t away = bits + 1, toward = bits - 1;  // the neighbours, larger and smaller in size
-    float larger, smaller;
-    std::memcpy(&larger, &away, sizeof larger);
-    std::memcpy(&smaller, &toward, sizeof smaller);
-    // The midpoints are exact in double: two floats' sum has at most 25 bits
-    // of significance, and the halving is exact.
-    double edge_away = ((double)f + (double)larger) * 0.5;
-    double edge_toward = ((double)f + (double)smaller) * 0.5;
-    if (!(std::fabs(v - edge_away) > bound && std::fabs(v - edge_toward) > bound)) return false;
+    uint32_t exponent = bits & 0x7F800000;
+    if (exponent == 0 || exponent == 0x7F800000) return false;  // zero, subnormal, inf, NaN
+    // The midpoints next to f lie half an ulp of f away; below a power of two
+    // (toward zero) only a quarter, which is taken on both sides there.
+    float power;
+    std::memcpy(&power, &exponent, sizeof power);
+    double half_ulp = (double)power * 0x1p-24;
+    if ((bits & 0x7FFFFF) == 0) half_ulp *= 0.5;
+    // v - f is exact: f is v rounded, within half an ulp of it.
+    if (!(std::fabs(v - f) < half_ulp - bound)) return false;
     *out = f;
     return true;
 }
