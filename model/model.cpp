@@ -165,30 +165,13 @@ struct integration {
     }
 };
 
-float next_time(float t) {
-    return update([&] { return along(t, 1.0, time_step, 1); },
-                  [&] { return (float)(t + (ext)time_step); });
-}
-
-// The steps of an integration over tmax: the clock t runs from 0 by the
-// time step, rounded to float at each step, while tmax > t. Every program
-// integrates over one horizon, so its count is found once and kept.
-int steps_until(float tmax) {
-    static float counted = NAN;
-    static int steps = 0;
-    if (!same_bits(tmax, counted)) {
-        steps = 0;
-        for (float t = 0; tmax > t; t = next_time(t)) steps++;
-        counted = tmax;
-    }
-    return steps;
-}
+float next_time(float t) { return (float)(t + (ext)time_step); }
 
 template <pacing pace>
 void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[traj_costates]) {
     integration one(p);
     if (draw > 0) xclear();
-    for (int step = steps_until(tmax); step > 0; step--) {
+    for (int step = horizon_steps(tmax); step > 0; step--) {
         if (pace == pacing::every_step) delai();
         one.step();
         one.draw(draw);
@@ -226,7 +209,7 @@ inline void record(path& recorded, const integration& lane) {
 template <bool bounded, bool recording>
 int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
     int steps = 0;
-    for (int horizon = steps_until(tmax); steps < horizon && set.running_count > 0;) {
+    for (int horizon = horizon_steps(tmax); steps < horizon && set.running_count > 0;) {
         for (int r = 0; r < set.running_count; r++) set.lanes[set.running[r]].turn();
         for (int r = 0; r < set.running_count; r++) {
             integration& lane = set.lanes[set.running[r]];
@@ -296,7 +279,19 @@ void traj_together(int n, const float (*p)[traj_costates], bool bounded, float b
     }
 }
 
-int horizon_steps(float tmax) { return steps_until(tmax); }
+// The clock t runs from 0 by the time step, rounded to float at each step,
+// while tmax > t. Every program integrates over one horizon, so its count is
+// found once and kept.
+int horizon_steps(float tmax) {
+    static float counted = NAN;
+    static int steps = 0;
+    if (!same_bits(tmax, counted)) {
+        steps = 0;
+        for (float t = 0; tmax > t; t = next_time(t)) steps++;
+        counted = tmax;
+    }
+    return steps;
+}
 
 void draw_path(const path& recorded, int draw) {
     if (draw > 0) xclear();
