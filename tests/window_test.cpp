@@ -65,6 +65,14 @@ class on_private_display : public testing::TestWithParam<Case> {
         env.push_back("DISPLAY=" + server.display);
         return start(program_path(name), {}, input::pipe, env, to);
     }
+    // The program started and run to its wait for Enter, and its window (0
+    // when it did not get there).
+    static unsigned long window_after_the_run(child& ch, const std::string& name) {
+        ch = start_program(name);
+        if (!read_until(ch, windowed_transcript(name), run_timeout_ms) || !waiting_for_enter(ch))
+            return 0;
+        return find_window(server.display, name, window_timeout_ms);
+    }
     static xserver server;
 };
 template <class Case>
@@ -150,11 +158,9 @@ TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
     std::vector<uint32_t> last = expected_picture(*c.prog);
     ASSERT_NE(start, second_head);
 
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-    ASSERT_TRUE(waiting_for_enter(ch));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
+    child ch;
+    unsigned long w = window_after_the_run(ch, c.name);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     EXPECT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
 
     press_key(server.display, w, XK_Home);
@@ -190,11 +196,9 @@ TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
 TEST_P(Window, SpacePlaysPausesAndPlaysAgainFromTheFirst) {
     const program_case& c = GetParam();
     int count = picture_count(c.prog);
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-    ASSERT_TRUE(waiting_for_enter(ch));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
+    child ch;
+    unsigned long w = window_after_the_run(ch, c.name);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
 
     press_key(server.display, w, XK_Home);
     ASSERT_EQ(number_becomes(server.display, w, [](int n) { return n == 1; }), 1);
@@ -231,11 +235,9 @@ TEST_P(Window, SavesTheShownPictureWithS) {
     char folder[] = "/tmp/saved-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     in_folder here(folder);
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-    ASSERT_TRUE(waiting_for_enter(ch));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
+    child ch;
+    unsigned long w = window_after_the_run(ch, c.name);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     std::string last = saved_name(c.name, count);
 
     // The final picture, right after the result block.
@@ -267,11 +269,9 @@ TEST_P(Window, SaysWhyAPictureCouldNotBeSavedAndGoesOn) {
     const program_case& c = GetParam();
     std::string name = c.name;
     in_folder here("/proc");  // takes no new file, not even from root
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-    ASSERT_TRUE(waiting_for_enter(ch));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
+    child ch;
+    unsigned long w = window_after_the_run(ch, c.name);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
     press_key(server.display, w, XK_s);
     std::string file = saved_name(c.name, picture_count(c.prog));
@@ -414,11 +414,9 @@ TEST_P(Window, AnswersAsABackgroundJob) {
 TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
     for (unsigned long key : {XK_Escape, XK_KP_Enter}) {
-        child ch = start_program(c.name);
-        ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-        ASSERT_TRUE(waiting_for_enter(ch));
-        unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-        ASSERT_NE(w, 0u);
+        child ch;
+        unsigned long w = window_after_the_run(ch, c.name);
+        ASSERT_NE(w, 0u) << ch.output << ch.errors;
         press_key(server.display, w, key);
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key << ": " << ch.errors;
     }

@@ -161,6 +161,17 @@ class WindowsProgram : public testing::TestWithParam<program_case> {
     }
     void SetUp() override { stop_wine(); }
     void TearDown() override { stop_wine(); }
+    // The program started on the private display and run through its
+    // transcript, and its window: 0 when it did not get there, and the
+    // program is then ended, keeping what it said.
+    static unsigned long window_after_the_run(child& ch, const program_case& c) {
+        ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
+        unsigned long w = read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms)
+                              ? find_window(server.display, c.name, window_timeout_ms)
+                              : 0;
+        if (w == 0) finish(ch, 0);
+        return w;
+    }
     static xserver server;
 };
 xserver WindowsProgram::server;
@@ -180,11 +191,9 @@ TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     std::string whole = windowed_transcript(c.name);
     std::vector<uint32_t> expected = expected_picture(*c.prog);
-    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
-    ASSERT_TRUE(read_until(ch, windows_lines(whole), run_timeout_ms)) << ch.output << ch.errors;
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
-    ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.errors;
+    child ch;
+    unsigned long w = window_after_the_run(ch, c);
+    ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.output << ch.errors;
     std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
     EXPECT_TRUE(seen == expected) << "the client area is not the final picture";
     send(ch, "\n");
@@ -198,11 +207,9 @@ TEST_P(WindowsProgram, ScalesThePictureWhenResized) {
     const program_case& c = GetParam();
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
-    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
-    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
-    ASSERT_NE(w, 0u) << ch.errors;
+    child ch;
+    unsigned long w = window_after_the_run(ch, c);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     ASSERT_TRUE(pixels_once_equal(server.display, w, expected_picture(*c.prog),
                                   pixels_timeout_ms) == expected_picture(*c.prog));
     resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
@@ -224,11 +231,9 @@ TEST_P(WindowsProgram, AnswersTheReplayKeys) {
     char folder[] = "/tmp/saved-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     in_folder here(folder);
-    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
-    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
-    ASSERT_NE(w, 0u) << ch.errors;
+    child ch;
+    unsigned long w = window_after_the_run(ch, c);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
 
     std::string file = saved_name(c.name, count);
@@ -254,11 +259,9 @@ TEST_P(WindowsProgram, SaysWhyAPictureCouldNotBeSaved) {
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     std::string name = c.name;
     in_folder here("/proc");
-    child ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
-    ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    if (w == 0) finish(ch, 0);  // ends it, keeping what it said
-    ASSERT_NE(w, 0u) << ch.errors;
+    child ch;
+    unsigned long w = window_after_the_run(ch, c);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
     ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
     press_key(server.display, w, XK_s);
     std::string file = saved_name(c.name, picture_count(c.prog));
