@@ -108,18 +108,16 @@ void format_progress_line(benchmark::State& state) {
 }
 
 // Runs a whole search of a program with its console lines sent to /dev/null.
-void whole_search(benchmark::State& state, const program& prog, int show) {
-    search_setup g = prog.setup;
-    g.show = show;
+void whole_search(benchmark::State& state, const program& prog, const search_options& options) {
     std::fflush(stdout);
     int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     long evaluations = 0, integrations = 0, steps_saved = 0;
     for (auto _ : state) {
-        search s = solve(g, prog.tmax, prog.dpmin, prog.nmax);
-        evaluations = s.evaluations;
-        integrations = s.eval.integrations;
-        steps_saved = s.eval.steps_saved;
+        search_stats cost = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax, options).stats();
+        evaluations = cost.evaluations;
+        integrations = cost.integrations;
+        steps_saved = cost.steps_saved;
         std::fflush(stdout);
     }
     dup2(console, STDOUT_FILENO);
@@ -130,7 +128,9 @@ void whole_search(benchmark::State& state, const program& prog, int show) {
     state.counters["steps_saved"] = (double)steps_saved;    // left out by early stops
 }
 
-void search_unseen(benchmark::State& state, const program& prog) { whole_search(state, prog, 0); }
+void search_unseen(benchmark::State& state, const program& prog) {
+    whole_search(state, prog, {false, {}});
+}
 
 // Which of the work that changes no result a search leaves out.
 const std::pair<const char*, savings> saving_steps[] = {
@@ -144,12 +144,10 @@ const std::pair<const char*, savings> saving_steps[] = {
 
 // A drawn search, as the programs run it, leaving out only some of that work.
 void search_saving(benchmark::State& state, const program& prog, const savings& s) {
-    program p = prog;
-    p.setup.saving = s;
-    whole_search(state, p, 1);
+    whole_search(state, prog, {true, s});
 }
 
-void search_drawn(benchmark::State& state, const program& prog) { whole_search(state, prog, 1); }
+void search_drawn(benchmark::State& state, const program& prog) { whole_search(state, prog, {}); }
 
 // The same with the window open: registered last, since the window stays.
 void search_in_window(benchmark::State& state, const program& prog) {
@@ -164,7 +162,7 @@ void search_in_window(benchmark::State& state, const program& prog) {
         }
         return;
     }
-    whole_search(state, prog, 1);
+    whole_search(state, prog, {});
 }
 
 // The window's start-up, timed by a fresh process each time (initgraph opens

@@ -47,7 +47,8 @@ void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s"
 // (when given) written in the same step, so that whoever sees the new state
 // sees its reason, and a thread the layer has left behind writes none; false
 // when it was in none of them.
-bool move(std::initializer_list<window_life> from, window_life next, const char* why = nullptr) {
+bool change_life(std::initializer_list<window_life> from, window_life next,
+                 const char* why = nullptr) {
     std::lock_guard<std::mutex> lock(life->m);
     for (window_life f : from)
         if (life->now == f) {
@@ -70,23 +71,25 @@ window_life wait_while(window_life state, int limit_ms) {
 // At process end the window closes and SDL shuts down; a window that cannot
 // close in time (its display stalled) does not hold the process.
 void stop_window() {
-    if (move({window_life::open}, window_life::closing))
+    if (change_life({window_life::open}, window_life::closing))
         wait_while(window_life::closing, window_stop_limit_ms);
 }
 
 }  // namespace
 
-bool window_opened() { return move({window_life::opening}, window_life::open); }
-void window_failed(const char* why) { move({window_life::opening}, window_life::failed, why); }
+bool window_opened() { return change_life({window_life::opening}, window_life::open); }
+void window_failed(const char* why) {
+    change_life({window_life::opening}, window_life::failed, why);
+}
 void window_lost() {
-    move({window_life::opening}, window_life::lost, "the display connection was lost");
-    move({window_life::open, window_life::closing}, window_life::lost);
+    change_life({window_life::opening}, window_life::lost, "the display connection was lost");
+    change_life({window_life::open, window_life::closing}, window_life::lost);
 }
 bool window_closing() {
     std::lock_guard<std::mutex> lock(life->m);
     return life->now == window_life::closing;
 }
-void window_closed() { move({window_life::closing}, window_life::closed); }
+void window_closed() { change_life({window_life::closing}, window_life::closed); }
 void window_close_clicked() {
     if (end_on_close) end_on_close();
 }
@@ -137,15 +140,15 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
         set_problem(reason);
         return;
     }
-    if (!move({window_life::idle}, window_life::opening)) return;  // one window per process
+    if (!change_life({window_life::idle}, window_life::opening)) return;  // one window per process
     if (!window_has_thread) {
         window_thread(program_name());
     } else {
         try {
             std::thread(window_thread, program_name()).detach();
         } catch (const std::system_error&) {  // a limit on threads: the run goes on without
-            move({window_life::opening}, window_life::failed,
-                 "no thread could be started for the window");
+            change_life({window_life::opening}, window_life::failed,
+                        "no thread could be started for the window");
             return;
         }
     }
@@ -155,7 +158,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     std::snprintf(silent, sizeof silent, "the display did not answer within %d s",
                   window_start_limit_ms / 1000);
     if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening)
-        move({window_life::opening}, window_life::abandoned, silent);
+        change_life({window_life::opening}, window_life::abandoned, silent);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
     problem[0] = 0;
     picture_start_keeping();

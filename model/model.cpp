@@ -1,5 +1,5 @@
 // The pursuit game model. Every quantity is a float; each update of a step
-// (integration::turn and integration::move below) is evaluated as one chain in
+// (integration::turn and integration::advance below) is evaluated as one chain in
 // the extended type ext (a 64-bit significand) and rounded to float where it is
 // stored. A value is rounded to double at these points only: the arguments and
 // results of cos, sin and atan, the product -px1*sin(theta) in the pa1 update,
@@ -76,7 +76,7 @@ struct course {
 
 // One integration in progress: both players' positions, the pursuer's heading
 // with its cos and sin, the costates and both costs so far. A time step is
-// turn() then move(); every integration, alone or together with others, is a
+// turn() then advance(); every integration, alone or together with others, is a
 // sequence of them. Integrations run together take the turns of all of them
 // first, so that their library calls, which depend only on the state a step
 // starts from, are close together and overlap.
@@ -89,7 +89,7 @@ struct integration {
     float px1 = 0, py1 = 0, pa1 = 0, px2 = 0, py2 = 0;
     course evader;
     float c1 = 0, c2 = 0;
-    // What turn() finds for move(): the pursuer's control and next heading.
+    // What turn() finds for advance(): the pursuer's control and next heading.
     float u = 0, next_theta = 0;
     double next_cos = 1, next_sin = 0;
 
@@ -117,7 +117,7 @@ struct integration {
 
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
-    void move() {
+    void advance() {
         x1 = update([&] { return along(x1, cos_theta, pursuer_stride); },
                     [&] { return (float)(x1 + (ext)cos_theta * pursuer_stride); });
         y1 = update([&] { return along(y1, sin_theta, pursuer_stride); },
@@ -155,7 +155,7 @@ struct integration {
 
     void step() {
         turn();
-        move();
+        advance();
     }
 
     void draw(int draw) const {
@@ -213,7 +213,7 @@ int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
         for (int r = 0; r < set.running_count; r++) set.lanes[set.running[r]].turn();
         for (int r = 0; r < set.running_count; r++) {
             integration& lane = set.lanes[set.running[r]];
-            lane.move();
+            lane.advance();
             if (recording) record(paths[set.running[r]], lane);
         }
         steps++;

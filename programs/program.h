@@ -1,7 +1,6 @@
-// What makes one program: its search (move set, costate set, pacing), its
-// limits and its pause, run by the entry that all three programs share.
+// What makes one program: its settings, which are data (its search rules,
+// limits and pause), run by the entry that all three programs share.
 #pragma once
-
 
 #include "search/search.h"
 

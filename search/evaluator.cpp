@@ -26,7 +26,7 @@ evaluation_key key_of(const float* p) {
 // pursuer candidate a lower bound of its cost that cannot beat sl1 (a bound
 // that might is no answer: the candidate is integrated again).
 bool answers(const known_costs& k, bool pursuer, float sl1) {
-    return k.complete || (pursuer && !(k.c1 < sl1));
+    return k.finished || (pursuer && !(k.c1 < sl1));
 }
 
 }  // namespace
@@ -41,21 +41,26 @@ std::size_t evaluation_key_hash::operator()(const evaluation_key& k) const {
     return (std::size_t)(h ^ (h >> 29));
 }
 
-evaluator::evaluator(const search_setup& setup, float tmax)
+evaluator::evaluator(const search_setup& setup, float tmax, const search_options& options)
     : setup_(&setup),
+      options_(options),
       tmax_(tmax),
       unpaced_(setup.pace == pacing::none),
       horizon_(horizon_steps(tmax)) {
-    if (replaying() && setup.show != 0) {  // room for every path it records
+    if (recording()) {  // room for every path it records
         for (path& kept : latest_paths_) kept.xy.resize(4 * (size_t)horizon_);
         current_path_.xy.resize(4 * (size_t)horizon_);
     }
 }
 
-bool evaluator::replaying() const { return unpaced_ && setup_->saving.replay; }
+bool evaluator::replaying() const { return unpaced_ && options_.saving.replay; }
 
+// Whether the integrations record their paths, to draw them later.
+bool evaluator::recording() const { return replaying() && options_.drawn; }
+
+// One plain call of traj for costates p.
 void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
-    integrations++;
+    stats_.integrations++;
     if (setup_->has_pa2)
         traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], setup_->pace);
     else
@@ -64,7 +69,7 @@ void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
 
 // The memo's answer for a candidate, if it has one.
 const known_costs* evaluator::decided(const evaluation_key& key, bool pursuer, float sl1) const {
-    if (!setup_->saving.reuse) return nullptr;
+    if (!options_.saving.reuse) return nullptr;
     auto known = memo_.find(key);
     return known != memo_.end() && answers(known->second, pursuer, sl1) ? &known->second : nullptr;
 }
@@ -76,20 +81,30 @@ void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, 
     float p[max_lanes][traj_costates];
     for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
     lane_result out[max_lanes];
-    bool record = replaying() && setup_->show != 0;
-    traj_together(n, p, pursuer && setup_->saving.stop_early, sl1, tmax_, out,
-                  record ? latest_paths_ : nullptr);
-    integrations += n;
+    traj_together(n, p, pursuer && options_.saving.stop_early, sl1, tmax_, out,
+                  recording() ? latest_paths_ : nullptr);
+    stats_.integrations += n;
     for (kept_integration& k : latest_) k.held = false;
     for (int i = 0; i < n; i++) {
         known_costs found = {out[i].finished, out[i].sl1, out[i].sl2};
         latest_[i] = {true, key_of(sets[i]), found};
-        steps_saved += horizon_ - out[i].steps;
-        if (setup_->saving.reuse) memo_[latest_[i].key] = found;
+        stats_.steps_saved += horizon_ - out[i].steps;
+        if (options_.saving.reuse) memo_[latest_[i].key] = found;
     }
 }
 
-bool evaluator::judge(const float* candidate, bool pursuer, float sl1, float* c1, float* c2) {
+bool evaluator::judge(const float* p, const move* moves, int n, player who, float sl1, float* c1,
+                      float* c2) {
+    stats_.evaluations++;
+    bool pursuer = who == player::pursuer;
+    if (pursuer) look_ahead(p, moves, n, sl1);
+    float candidate[max_costates];
+    apply_move(p, moves[0], candidate);
+    return judge_candidate(candidate, pursuer, sl1, c1, c2);
+}
+
+bool evaluator::judge_candidate(const float* candidate, bool pursuer, float sl1, float* c1,
+                                float* c2) {
     if (!unpaced_) {
         integrate(candidate, 0, c1, c2);
         return true;
@@ -109,7 +124,7 @@ bool evaluator::judge(const float* candidate, bool pursuer, float sl1, float* c1
     }
     *c1 = known->c1;
     *c2 = known->c2;
-    return known->complete;
+    return known->finished;
 }
 
 // Latest integration i, with its path, becomes the one kept to be shown.
@@ -124,7 +139,7 @@ void evaluator::accepted(const float* p, float c1, float c2) {
     current_.held = false;
     if (!replaying()) return;
     evaluation_key key = key_of(p);
-    if (setup_->show == 0) {
+    if (!options_.drawn) {
         current_ = {true, key, {true, c1, c2}};
         return;
     }
@@ -137,7 +152,8 @@ void evaluator::accepted(const float* p, float c1, float c2) {
 }
 
 void evaluator::show(const float* p, float* c1, float* c2) {
-    int draw = setup_->show;
+    stats_.evaluations++;
+    int draw = options_.drawn ? 1 : 0;
     if (!replaying()) {
         integrate(p, draw, c1, c2);
         return;
@@ -158,7 +174,7 @@ void evaluator::show(const float* p, float* c1, float* c2) {
 // starts after it, from the new costates.
 void evaluator::look_ahead(const float* p, const move* moves, int n, float sl1) {
     if (ahead_left_ > 0) return;  // the next candidate is in the current group
-    int lanes = unpaced_ ? std::min(std::max(setup_->saving.lanes, 1), max_lanes) : 1;
+    int lanes = unpaced_ ? std::min(std::max(options_.saving.lanes, 1), max_lanes) : 1;
     int size = std::min(lanes, n);
     if (size <= 1) return;
     float candidates[max_lanes][max_costates];

@@ -6,24 +6,21 @@
 
 namespace {
 
-using try_one = bool (trials::*)(const move& m);
-using try_several = void (trials::*)(const move* moves, int n);
-
 // A step forward along (ex, ey) on the position costates at x, x + 1, and a
 // step back if the forward one was not taken.
-void along(trials& t, try_one accept, int x, float ex, float ey) {
-    if (!(t.*accept)({x, 2, {ex, ey}})) (t.*accept)({x, 2, {-ex, -ey}});
+void forward_else_back(trials& t, player who, int x, float ex, float ey) {
+    if (!t.try_move(who, {x, 2, {ex, ey}})) t.try_move(who, {x, 2, {-ex, -ey}});
 }
 
 // A forward step of dp on one coordinate, else a step back.
-void along(trials& t, try_one accept, int i) {
-    if (!(t.*accept)({i, 1, {t.dp()}})) (t.*accept)({i, 1, {-t.dp()}});
+void forward_else_back(trials& t, player who, int i) {
+    if (!t.try_move(who, {i, 1, {t.dp()}})) t.try_move(who, {i, 1, {-t.dp()}});
 }
 
 // Every offset -dp, 0, +dp on each of the player's coordinates from first on
 // (three, or two without a heading costate), the first coordinate outermost;
 // each improvement becomes the new centre.
-void sweep(trials& t, try_several accept, int first, bool with_heading) {
+void sweep(trials& t, player who, int first, bool with_heading) {
     const int k_span = with_heading ? 1 : 0;
     const ext dp = t.dp();
     move lattice[27];
@@ -34,7 +31,7 @@ void sweep(trials& t, try_several accept, int first, bool with_heading) {
                 lattice[n++] = {first,
                                 with_heading ? 3 : 2,
                                 {(float)(i * dp), (float)(j * dp), (float)(k * dp)}};
-    (t.*accept)(lattice, n);
+    t.try_each(who, lattice, n);
 }
 
 }  // namespace
@@ -43,15 +40,15 @@ void pattern_moves(trials& t) {
     float e1x = t.dp(), e1y = 0, e2x = 0, e2y = t.dp();
     rotation(rho, &e1x, &e1y);
     rotation(rho, &e2x, &e2y);
-    along(t, &trials::try_pursuer, px1, e1x, e1y);
-    along(t, &trials::try_pursuer, px1, e2x, e2y);
-    along(t, &trials::try_pursuer, pa1);
-    along(t, &trials::try_evader, px2, e1x, e1y);
-    along(t, &trials::try_evader, px2, e2x, e2y);
-    if (t.has_pa2()) along(t, &trials::try_evader, pa2);
+    forward_else_back(t, player::pursuer, px1, e1x, e1y);
+    forward_else_back(t, player::pursuer, px1, e2x, e2y);
+    forward_else_back(t, player::pursuer, pa1);
+    forward_else_back(t, player::evader, px2, e1x, e1y);
+    forward_else_back(t, player::evader, px2, e2x, e2y);
+    if (t.has_pa2()) forward_else_back(t, player::evader, pa2);
 }
 
 void lattice_sweep(trials& t) {
-    sweep(t, &trials::try_pursuer_in_turn, px1, true);
-    sweep(t, &trials::try_evader_in_turn, px2, t.has_pa2());
+    sweep(t, player::pursuer, px1, true);
+    sweep(t, player::evader, px2, t.has_pa2());
 }

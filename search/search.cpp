@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "model/ext.h"
+#include "search/evaluator.h"
 
 namespace {
 
@@ -40,62 +41,60 @@ void print_end(const search& state) {
 }
 
 // The shown evaluation of the current costates, which gives them their costs.
-void show_current(search& state) {
-    state.evaluations++;
-    state.eval.show(state.p, &state.sl1, &state.sl2);
-}
+void show_current(search& state) { state.eval->show(state.p, &state.sl1, &state.sl2); }
 
-// A candidate becomes current when its player's cost is strictly lower: ties
-// and not-a-number lose.
-bool accept_if(search& state, const float* candidate, bool pursuer) {
-    state.evaluations++;
+// The candidate that moves[0] makes becomes current when its player's cost is
+// strictly lower: ties and not-a-number lose. The moves after it are those
+// tried next, for the evaluator to see coming.
+bool accept_if_lower(search& state, player who, const move* moves, int n) {
     float c1, c2;
-    if (!state.eval.judge(candidate, pursuer, state.sl1, &c1, &c2)) return false;
-    if (!(pursuer ? c1 < state.sl1 : c2 < state.sl2)) return false;
-    std::memcpy(state.p, candidate, sizeof state.p);
+    if (!state.eval->judge(state.p, moves, n, who, state.sl1, &c1, &c2)) return false;
+    if (!(who == player::pursuer ? c1 < state.sl1 : c2 < state.sl2)) return false;
+    apply_move(state.p, moves[0], state.p);
     state.sl1 = c1;
     state.sl2 = c2;
-    state.eval.accepted(state.p, c1, c2);
+    state.eval->accepted(state.p, c1, c2);
     return true;
-}
-
-bool try_move(search& state, const move& m, bool pursuer) {
-    float candidate[max_costates];
-    apply_move(state.p, m, candidate);
-    return accept_if(state, candidate, pursuer);
-}
-
-// Tries moves in order, each made from the costates current at its turn; the
-// evaluator sees the pursuer's coming ones, to integrate them ahead.
-void try_in_turn(search& state, const move* moves, int n, bool pursuer) {
-    for (int i = 0; i < n; i++) {
-        if (pursuer) state.eval.look_ahead(state.p, moves + i, n - i, state.sl1);
-        try_move(state, moves[i], pursuer);
-    }
 }
 
 }  // namespace
 
+// Candidate and p may be the same costates.
 void apply_move(const float* p, const move& m, float* candidate) {
-    std::memcpy(candidate, p, sizeof(float) * max_costates);
+    if (candidate != p) std::memcpy(candidate, p, sizeof(float) * max_costates);
     for (int i = 0; i < m.count; i++)
         candidate[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
 }
 
-void evaluate(search& state, const float* p, int draw, float* c1, float* c2) {
-    state.evaluations++;
-    state.eval.integrate(p, draw, c1, c2);
+search::search(const search_setup& rules, float tmax, const search_options& options)
+    : setup(&rules),
+      p{},
+      sl1(0),
+      sl2(0),
+      dp(start_dp),
+      s(0),
+      eval(new evaluator(rules, tmax, options)) {}
+search::search(search&&) noexcept = default;
+search::~search() = default;
+
+search_stats search::stats() const { return eval->stats(); }
+
+bool trials::try_move(player who, const move& m) { return accept_if_lower(search_, who, &m, 1); }
+
+// Each move is made from the costates current at its turn.
+void trials::try_each(player who, const move* moves, int n) {
+    for (int i = 0; i < n; i++) accept_if_lower(search_, who, moves + i, n - i);
 }
 
-bool trials::try_pursuer(const move& m) { return try_move(search_, m, true); }
-bool trials::try_evader(const move& m) { return try_move(search_, m, false); }
-void trials::try_pursuer_in_turn(const move* moves, int n) { try_in_turn(search_, moves, n, true); }
-void trials::try_evader_in_turn(const move* moves, int n) { try_in_turn(search_, moves, n, false); }
-
-search start_search(const search_setup& setup, float tmax) {
-    search state{&setup, {0, 0, 0, 1, 0, 0}, 0, 0, start_dp, 0, 0, evaluator(setup, tmax)};
-    rotation(rho, &state.p[px1], &state.p[py1]);
-    rotation(rho, &state.p[px2], &state.p[py2]);
+search start_search(const search_setup& setup, float tmax, const search_options& options,
+                    const float* from) {
+    search state(setup, tmax, options);
+    const float built_in[max_costates] = {0, 0, 0, 1, 0, 0};
+    std::memcpy(state.p, from ? from : built_in, sizeof state.p);
+    if (!from) {
+        rotation(rho, &state.p[px1], &state.p[py1]);
+        rotation(rho, &state.p[px2], &state.p[py2]);
+    }
     show_current(state);
     return state;
 }
@@ -110,8 +109,9 @@ void iterate(search& state) {
     state.dp = changed ? state.dp * 2 : state.dp / 2;
 }
 
-search solve(const search_setup& setup, float tmax, float dpmin, int nmax) {
-    search state = start_search(setup, tmax);
+search solve(const search_setup& setup, float tmax, float dpmin, int nmax,
+             const search_options& options) {
+    search state = start_search(setup, tmax, options);
     print_start(state);
     pause_for(start_pause);
     while (++state.s <= nmax) {

@@ -1,5 +1,6 @@
-// What a search is made of: the order of the costate set, a trial move, the
-// work an unpaced search may leave out, and a program's search setup.
+// What a search is made of, and how it may run: the order of the costate set,
+// a trial move, a program's search rules, the options that change how the
+// evaluations are found but no result, and what they cost.
 #pragma once
 
 #include "model/model.h"
@@ -18,10 +19,20 @@ struct move {
 // The candidate that move m makes from costates p.
 void apply_move(const float* p, const move& m, float* candidate);
 
+// Whose cost judges a candidate: the pursuer's (sl1) or the evader's (sl2).
+enum class player { pursuer, evader };
+
 class trials;
 
 // A move set runs once per iteration and tries its candidates through trials.
 using move_set = void (*)(trials& t);
+
+// A program's search rules.
+struct search_setup {
+    move_set moves;
+    bool has_pa2;  // the evader's heading costate is part of the set
+    pacing pace;   // pacing inside every evaluation
+};
 
 // Work an unpaced search leaves out without changing a single result, each on
 // a switch of its own so that tests can compare and the benchmark can measure.
@@ -33,11 +44,15 @@ struct savings {
                              // recorded while they were judged
 };
 
-// How a program's search runs.
-struct search_setup {
-    move_set moves;
-    bool has_pa2;  // the evader's heading costate is part of the set
-    pacing pace;   // pacing inside every evaluation
-    int show = 1;  // draw argument of the shown evaluations; 0 runs the search unseen
+// How a search finds its evaluations. None of it changes a line printed.
+struct search_options {
+    bool drawn = true;  // the shown evaluations draw (traj's draw 1); false: the search is unseen
     savings saving = {};
+};
+
+// What the evaluations of a search cost.
+struct search_stats {
+    long evaluations = 0;   // judged or shown, each worth one call of traj
+    long integrations = 0;  // integrations run for them, those run ahead of their turn included
+    long steps_saved = 0;   // integration steps left out by early stops
 };

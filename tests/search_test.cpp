@@ -65,12 +65,12 @@ TEST_P(Search, EndsAtTheExpectedFigures) {
     const program& prog = *c.prog;
     int nmax = c.nmax < 0 ? prog.nmax : c.nmax;
     testing::internal::CaptureStdout();
-    search s = solve(prog.setup, prog.tmax, prog.dpmin, nmax);
+    search found = solve(prog.setup, prog.tmax, prog.dpmin, nmax);
     std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(s.s, c.s);
-    EXPECT_EQ(s.dp, c.dp);
-    EXPECT_EQ(s.evaluations, c.evaluations);
+    EXPECT_EQ(found.s, c.s);
+    EXPECT_EQ(found.dp, c.dp);
+    EXPECT_EQ(found.stats().evaluations, c.evaluations);
     EXPECT_TRUE(ends_with(out, c.last_lines))
         << out.substr(out.size() > 400 ? out.size() - 400 : 0);
 
@@ -84,7 +84,7 @@ TEST_P(Search, EndsAtTheExpectedFigures) {
     // One line for the start, one per iteration, one (or two) for the end.
     long lines = 0;
     for (char ch : out) lines += ch == '\n';
-    int iterations = s.s > nmax ? nmax : s.s;
+    int iterations = found.s > nmax ? nmax : found.s;
     EXPECT_EQ(lines, 1 + iterations + (prog.setup.has_pa2 ? 1 : 2));
 
     // Only six-costate programs know pa2.
@@ -103,10 +103,10 @@ TEST(Search, RedrawsOncePerIterationAndLeavesTheFinalPicture) {
     start_recording();
     testing::internal::CaptureStdout();
     program prog = gridsweep_program;
-    search s = solve(prog.setup, prog.tmax, prog.dpmin, 3);
+    search found = solve(prog.setup, prog.tmax, prog.dpmin, 3);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(recorded.clears, 1 + 3 + 1);  // start, each iteration, final
-    EXPECT_EQ(s.evaluations, 2 + 3 * 55);
+    EXPECT_EQ(found.stats().evaluations, 2 + 3 * 55);
 }
 
 TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
@@ -119,20 +119,18 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     };
     for (const program* prog : {&chauffeur_program, &gridsweep_program, &planesweep_program}) {
         for (const auto& start : starts) {
-            search s = start_search(prog->setup, prog->tmax);
-            std::memcpy(s.p, start, sizeof s.p);
-            evaluate(s, s.p, 0, &s.sl1, &s.sl2);
-            ASSERT_TRUE(std::isnan(s.sl1));  // the pursuer's cost is poisoned
+            search state = start_search(prog->setup, prog->tmax, {}, start);
+            ASSERT_TRUE(std::isnan(state.sl1));  // the pursuer's cost is poisoned
             testing::internal::CaptureStdout();
-            iterate(s);
+            iterate(state);
             std::string line = testing::internal::GetCapturedStdout();
             EXPECT_EQ(line.rfind("sl1=", 0), 0u) << line;
             EXPECT_NE(line.find("nan"), std::string::npos) << line;
             // No pursuer candidate beats a not-a-number cost, and a cost that
             // is not a number counts as changed: dp doubles.
-            EXPECT_TRUE(std::isnan(s.sl1));
-            EXPECT_EQ(s.dp, 1);
-            for (int i = px1; i <= pa1; i++) EXPECT_EQ(std::memcmp(&s.p[i], &start[i], 4), 0);
+            EXPECT_TRUE(std::isnan(state.sl1));
+            EXPECT_EQ(state.dp, 1);
+            for (int i = px1; i <= pa1; i++) EXPECT_EQ(std::memcmp(&state.p[i], &start[i], 4), 0);
         }
     }
 }
@@ -161,15 +159,16 @@ TEST(Search, DrawsWhatItHasAlwaysDrawn) {
 struct whole_run {
     std::string lines;
     drawing_record drawn;
-    search end;
+    search_stats end;
 };
 
-whole_run run_whole(const program& prog, const search_setup& setup) {
+whole_run run_whole(const program& prog, const search_setup& setup,
+                    const search_options& options = {}) {
     start_recording();
     testing::internal::CaptureStdout();
-    search end = solve(setup, prog.tmax, prog.dpmin, prog.nmax);
+    search end = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options);
     std::string lines = testing::internal::GetCapturedStdout();
-    return {lines, recorded, end};
+    return {lines, recorded, end.stats()};
 }
 
 void expect_same_run(const whole_run& a, const whole_run& b, const std::string& what) {
@@ -200,18 +199,14 @@ TEST(Search, LeavingOutWorkChangesNothing) {
         {"all, as the programs run", {}},
     };
     for (const program* prog : {&gridsweep_program, &planesweep_program}) {
-        search_setup setup = prog->setup;
-        setup.saving = none;
-        whole_run all = run_whole(*prog, setup);
-        EXPECT_EQ(all.end.eval.integrations, all.end.evaluations);
-        EXPECT_EQ(all.end.eval.steps_saved, 0);
+        whole_run all = run_whole(*prog, prog->setup, {true, none});
+        EXPECT_EQ(all.end.integrations, all.end.evaluations);
+        EXPECT_EQ(all.end.steps_saved, 0);
         for (const auto& [name, s] : cases) {
-            setup.saving = s;
-            whole_run fewer = run_whole(*prog, setup);
+            whole_run fewer = run_whole(*prog, prog->setup, {true, s});
             expect_same_run(fewer, all, name);
-            EXPECT_EQ(fewer.end.eval.integrations < all.end.eval.integrations, s.reuse || s.replay)
-                << name;
-            EXPECT_EQ(fewer.end.eval.steps_saved > 0, s.stop_early) << name;
+            EXPECT_EQ(fewer.end.integrations < all.end.integrations, s.reuse || s.replay) << name;
+            EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << name;
         }
     }
 }
@@ -227,12 +222,13 @@ void one_move_at_a_time(trials& t) {
     for (int i = -1; i <= 1; i++)
         for (int j = -1; j <= 1; j++)
             for (int k = -1; k <= 1; k++, at++)
-                if (t.try_pursuer({px1, 3, {i * dp, j * dp, k * dp}})) accepted_at.push_back(at);
+                if (t.try_move(player::pursuer, {px1, 3, {i * dp, j * dp, k * dp}}))
+                    accepted_at.push_back(at);
     int k_span = t.has_pa2() ? 1 : 0;
     for (int i = -1; i <= 1; i++)
         for (int j = -1; j <= 1; j++)
             for (int k = -k_span; k <= k_span; k++)
-                t.try_evader({px2, k_span + 2, {i * dp, j * dp, k * dp}});
+                t.try_move(player::evader, {px2, k_span + 2, {i * dp, j * dp, k * dp}});
 }
 
 // Pursuer candidates integrated in groups, ahead of their turn, give the
@@ -247,9 +243,10 @@ TEST(Search, CandidatesIntegratedTogetherAreJudgedAsOneAtATime) {
         accepted_at.clear();
         whole_run one = run_whole(*prog, sequential);
         for (int lanes = 2; lanes <= max_lanes; lanes++) {
-            search_setup together = prog->setup;
+            search_options together;
             together.saving.lanes = lanes;
-            expect_same_run(run_whole(*prog, together), one, std::to_string(lanes) + " lanes");
+            expect_same_run(run_whole(*prog, prog->setup, together), one,
+                            std::to_string(lanes) + " lanes");
             int group_start = 0;
             for (int at : accepted_at) {
                 if (at >= 0) accepted[lanes][(at - group_start) % lanes]++;

@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     traj(&sl1, &sl2, 1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     traj(&sl1, &sl2, -1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 
-    search s = start_search(prog.setup, tmax);
-    std::memcpy(s.p, p, sizeof p);
-    evaluate(s, s.p, 0, &s.sl1, &s.sl2);
-    iterate(s);
+    search state = start_search(prog.setup, tmax, {}, p);
+    iterate(state);
     float c1, c2;
-    evaluate(s, s.p, 0, &c1, &c2);
-    if (std::memcmp(&c1, &s.sl1, sizeof c1) != 0 || std::memcmp(&c2, &s.sl2, sizeof c2) != 0)
+    const float* q = state.p;
+    traj(&c1, &c2, 0, tmax, q[px1], q[py1], q[pa1], q[px2], q[py2], q[pa2]);
+    if (std::memcmp(&c1, &state.sl1, sizeof c1) != 0 ||
+        std::memcmp(&c2, &state.sl2, sizeof c2) != 0)
         std::abort();
     return 0;
 }
