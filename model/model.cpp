@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
+#include "model/chains.h"
 #include "model/ext.h"
-#include "model/sure_rounding.h"
 
 const float rho = 0;
 
@@ -29,26 +29,15 @@ const float half_pi = 1.5707963f;
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// A chain's float result: with our own extended type, from its double
-// estimate where that surely rounds to the same float, else from the
-// extended chain itself; with the x87 unit's, from the extended chain always.
-template <class Estimate, class Exact>
-inline float update(Estimate estimated, Exact exact) {
-    if constexpr (!ext_is_hardware) {
-        estimate e = estimated();
-        float f;
-        if (rounds_surely(e.value, e.bound, &f)) return f;
-    }
-    return exact();
-}
-
-// a - b, as the extended type rounds it.
-float difference_of(float a, float b) {
-    if constexpr (!ext_is_hardware) {
-        float f;
-        if (difference_surely(a, b, &f)) return f;
-    }
-    return (float)((ext)a - b);
+// A chain's result: with our own extended type, from its double estimate
+// where that surely rounds to the same value, else from the extended chain
+// itself; with the x87 unit's, from the extended chain always.
+template <class Chain>
+inline auto update(const Chain& chain) {
+    decltype(chain.template exact<ext>()) result;
+    if constexpr (!ext_is_hardware)
+        if (chain.shortcut(&result)) return result;
+    return chain.template exact<ext>();
 }
 
 // The evader's course and its cos and sin, taken once per value of the
@@ -105,12 +94,9 @@ struct integration {
 
     // The evader's course and the pursuer's next heading, with their library calls.
     void turn() {
-        // The pursuer's control, -1.25 pa1: exact products by -0.5, 5 and 1/2.
-        if (ext_is_hardware || !scaled_surely(pa1, -0.5 * 5 / 2, &u))
-            u = (float)((ext)pa1 * -0.5 * 5 / 2);
+        u = update(control_chain{pa1});
         evader.follow(px2, py2);
-        next_theta = update([&] { return along(theta, u, turn_per_step); },
-                            [&] { return (float)(theta + (ext)u * turn_per_step); });
+        next_theta = update(moved_chain{theta, u, turn_per_step});
         next_cos = std::cos((double)next_theta);
         next_sin = std::sin((double)next_theta);
     }
@@ -118,39 +104,24 @@ struct integration {
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void advance() {
-        x1 = update([&] { return along(x1, cos_theta, pursuer_stride); },
-                    [&] { return (float)(x1 + (ext)cos_theta * pursuer_stride); });
-        y1 = update([&] { return along(y1, sin_theta, pursuer_stride); },
-                    [&] { return (float)(y1 + (ext)sin_theta * pursuer_stride); });
-        x2 = update([&] { return along(x2, evader.cos_phi, evader_stride); },
-                    [&] { return (float)(x2 + (ext)evader.cos_phi * evader_stride); });
-        y2 = update([&] { return along(y2, evader.sin_phi, evader_stride); },
-                    [&] { return (float)(y2 + (ext)evader.sin_phi * evader_stride); });
-        float dx = difference_of(x2, x1), dy = difference_of(y2, y1);
+        x1 = update(moved_chain{x1, cos_theta, pursuer_stride});
+        y1 = update(moved_chain{y1, sin_theta, pursuer_stride});
+        x2 = update(moved_chain{x2, evader.cos_phi, evader_stride});
+        y2 = update(moved_chain{y2, evader.sin_phi, evader_stride});
+        float dx = update(difference_chain{x2, x1}), dy = update(difference_chain{y2, y1});
 
         theta = next_theta;
         cos_theta = next_cos;
         sin_theta = next_sin;
-        px1 = update([&] { return along(px1, dx, -2 * time_step, 3); },
-                     [&] { return (float)(px1 + (ext)dx * -2 * time_step); });
-        py1 = update([&] { return along(py1, dy, -2 * time_step, 3); },
-                     [&] { return (float)(py1 + (ext)dy * -2 * time_step); });
-        double px1_sin;
-        if (ext_is_hardware || !negated_product_surely(px1, sin_theta, &px1_sin))
-            px1_sin = (double)(-(ext)px1 * sin_theta);
-        pa1 =
-            update([&] { return heading_costate(pa1, py1, cos_theta, px1_sin, time_step); },
-                   [&] { return (float)(pa1 + ((ext)py1 * cos_theta + px1_sin) * 5 * time_step); });
-        px2 = update([&] { return along(px2, dx, 2 * time_step, 3); },
-                     [&] { return (float)(px2 + ((ext)dx + dx) * time_step); });
-        py2 = update([&] { return along(py2, dy, 2 * time_step, 3); },
-                     [&] { return (float)(py2 + ((ext)dy + dy) * time_step); });
+        px1 = update(pursuer_costate_chain{px1, dx, time_step});
+        py1 = update(pursuer_costate_chain{py1, dy, time_step});
+        double px1_sin = update(negated_product_chain{px1, sin_theta});
+        pa1 = update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, time_step});
+        px2 = update(evader_costate_chain{px2, dx, time_step});
+        py2 = update(evader_costate_chain{py2, dy, time_step});
 
-        c1 = update(
-            [&] { return pursuer_cost(c1, u, dx, dy, time_step); },
-            [&] { return (float)(c1 + ((ext)u * u + (ext)dx * dx + (ext)dy * dy) * time_step); });
-        c2 = update([&] { return evader_cost(c2, dx, dy, time_step); },
-                    [&] { return (float)(c2 + (-(ext)dx * dx - (ext)dy * dy) * time_step); });
+        c1 = update(pursuer_cost_chain{c1, u, dx, dy, time_step});
+        c2 = update(evader_cost_chain{c2, dx, dy, time_step});
     }
 
     void step() {

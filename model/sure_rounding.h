@@ -34,7 +34,7 @@ struct estimate {
 
 // x + a * b: two operations (or as many as the caller counts, for a constant
 // b that is itself a product), its terms at most |x| + |a * b|.
-inline estimate along(float x, double a, double b, int operations = 2) {
+inline estimate sum_of_product(float x, double a, double b, int operations = 2) {
     double step = a * b;
     return {x + step, chain_bound(operations, std::fabs(x) + std::fabs(step))};
 }
@@ -53,28 +53,6 @@ inline bool scaled_surely(float x, double k, float* out) {
     if (!std::isfinite(v)) return false;
     *out = (float)v;
     return true;
-}
-
-// pa1 + (py1 * cos + px1_sin) * 5 * step, the heading costate's update: five
-// operations, the sum scaled by 5 * step.
-inline estimate heading_costate(float pa1, float py1, double cos_theta, double px1_sin,
-                                double step) {
-    double turned = (double)py1 * cos_theta;
-    double size = std::fabs(pa1) + 5 * step * (std::fabs(turned) + std::fabs(px1_sin));
-    return {pa1 + (turned + px1_sin) * 5 * step, chain_bound(5, size)};
-}
-
-// c + (u * u + dx * dx + dy * dy) * step, the pursuer's cost: seven operations.
-inline estimate pursuer_cost(float c, float u, float dx, float dy, double step) {
-    double squares = (double)u * u + (double)dx * dx + (double)dy * dy;
-    return {c + squares * step, chain_bound(7, std::fabs(c) + squares * step)};
-}
-
-// c + (-dx * dx - dy * dy) * step, the evader's cost: five operations.
-inline estimate evader_cost(float c, float dx, float dy, double step) {
-    double squares = (double)dx * dx + (double)dy * dy;
-    return {c + (-(double)dx * dx - (double)dy * dy) * step,
-            chain_bound(5, std::fabs(c) + squares * step)};
 }
 
 // Whether every value within bound of v rounds to the same float; if so,
@@ -103,6 +81,8 @@ inline bool rounds_surely(double v, double bound, float* out) {
     return true;
 }
 
+inline bool rounds_surely(estimate e, float* out) { return rounds_surely(e.value, e.bound, out); }
+
 // a - b rounded to float, as (float)((ext)a - b) gives it. Where the double
 // difference is exact (Knuth's two-sum finds its error, zero), it is the
 // extended one too, which has more bits: both round the same value to float,
@@ -117,8 +97,7 @@ inline bool difference_surely(float a, float b, float* out) {
         *out = (float)s;
         return true;
     }
-    estimate e = difference(a, b);
-    return rounds_surely(e.value, e.bound, out);
+    return rounds_surely(difference(a, b), out);
 }
 
 // -(a * b) rounded to the extended type and then to double, as the chain

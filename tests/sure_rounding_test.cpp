@@ -1,17 +1,15 @@
-// The shortcut of our own extended type: a chain's float (or double) result
-// taken from its double estimate must be, bit for bit, what the chain gives in
-// the extended type, on random operands and on operands placed next to the
-// rounding edges, where the shortcut must step aside. For the product rounded
-// twice, a reach too small must fail on such operands: they do reach the
-// edges.
-#include "model/sure_rounding.h"
-
+// The shortcut of our own extended type: each of the model's chains, its
+// float (or double) result taken from its double estimate must be, bit for
+// bit, what the chain gives in the extended type, on random operands and on operands placed next to
+// the rounding edges, where the shortcut must step aside. For the product rounded twice, a reach
+// too small must fail on such operands: they do reach the edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
 
+#include "model/chains.h"
 #include "model/soft_ext.h"
 
 namespace {
@@ -34,11 +32,11 @@ double edge_after(float x) {
     return ((double)x + std::nextafter(x, x > 0 ? INFINITY : -INFINITY)) / 2;
 }
 
-// The chains of a step, each as the model writes it in the extended type and
-// as its double estimate, over operands o; pick sets random operands, or, at
-// an edge, operands that put the chain's value next to a float midpoint
-// (through a double operand where the chain has one, else as near as floats
-// come).
+// The model's own chains of a step (model/chains.h), made from operands o,
+// each run in our own type and through its shortcut; pick sets random
+// operands, or, at an edge, operands that put the chain's value next to a
+// float midpoint (through a double operand where the chain has one, else as
+// near as floats come).
 const double stride = 0.05, step = 0.01;
 struct chain_case {
     const char* name;
@@ -47,94 +45,85 @@ struct chain_case {
     void (*pick)(double* o, bool at_an_edge);
 };
 
-// The shortcut of a chain that goes by its estimate and bound.
-bool surely(estimate e, float* out) { return rounds_surely(e.value, e.bound, out); }
+template <class Chain, Chain (*make)(const double*)>
+chain_case row(const char* name, void (*pick)(double*, bool)) {
+    return {name, [](const double* o) { return make(o).template exact<X>(); },
+            [](const double* o, float* f) { return make(o).shortcut(f); }, pick};
+}
+
+moved_chain position(const double* o) { return {(float)o[0], o[1], stride}; }
+pursuer_costate_chain pursuer_costate(const double* o) { return {(float)o[0], (float)o[1], step}; }
+evader_costate_chain evader_costate(const double* o) { return {(float)o[0], (float)o[1], step}; }
+control_chain control(const double* o) { return {(float)o[0]}; }
+difference_chain separation(const double* o) { return {(float)o[0], (float)o[1]}; }
+heading_costate_chain heading_costate(const double* o) {
+    return {(float)o[0], (float)o[1], o[2], o[3], step};
+}
+pursuer_cost_chain pursuer_cost(const double* o) {
+    return {(float)o[0], (float)o[1], (float)o[2], (float)o[3], step};
+}
+evader_cost_chain evader_cost(const double* o) {
+    return {(float)o[0], (float)o[1], (float)o[2], step};
+}
 
 const chain_case chains[] = {
-    {"position",  // x + cos * stride
-     [](const double* o) { return (float)((float)o[0] + (X)o[1] * stride); },
-     [](const double* o, float* f) { return surely(along((float)o[0], o[1], stride), f); },
-     [](double* o, bool edge) {
-         o[0] = random_value(-20, 20);
-         o[1] = edge ? (edge_after((float)o[0]) - o[0]) / stride
-                     : std::cos(random_value(-2, 2, false));
-     }},
-    {"position_costate",  // px1 + dx * -2 * step
-     [](const double* o) { return (float)((float)o[0] + (X)(float)o[1] * -2 * step); },
-     [](const double* o, float* f) {
-         return surely(along((float)o[0], (float)o[1], -2 * step, 3), f);
-     },
-     [](double* o, bool edge) {
-         o[0] = random_value(-20, 20);
-         o[1] =
-             edge ? (float)((edge_after((float)o[0]) - o[0]) / (-2 * step)) : random_value(-20, 20);
-     }},
-    {"evader_costate",  // px2 + (dx + dx) * step
-     [](const double* o) { return (float)((float)o[0] + ((X)(float)o[1] + (float)o[1]) * step); },
-     [](const double* o, float* f) {
-         return surely(along((float)o[0], (float)o[1], 2 * step, 3), f);
-     },
-     [](double* o, bool edge) {
-         o[0] = random_value(-20, 20);
-         o[1] =
-             edge ? (float)((edge_after((float)o[0]) - o[0]) / (2 * step)) : random_value(-20, 20);
-     }},
-    {"control",  // pa1 * -0.5 * 5 / 2, exact in both: ties included
-     [](const double* o) { return (float)((X)(float)o[0] * -0.5 * 5 / 2); },
-     [](const double* o, float* f) { return scaled_surely((float)o[0], -0.5 * 5 / 2, f); },
-     [](double* o, bool edge) {
-         // At an edge: a float whose product by 1.25 is a float midpoint.
-         o[0] = random_value(-20, 20);
-         if (edge)
-             o[0] = (float)(std::ldexp(std::floor(std::ldexp(std::fabs(o[0]), 23)) * 4 + 2, -25));
-     }},
-    {"difference",  // x2 - x1
-     [](const double* o) { return (float)((X)(float)o[0] - (float)o[1]); },
-     [](const double* o, float* f) { return difference_surely((float)o[0], (float)o[1], f); },
-     [](double* o, bool edge) {
-         o[0] = random_value(-20, 20);
-         o[1] = edge ? (float)(o[0] - edge_after((float)o[0])) : random_value(-20, 20);
-     }},
-    {"heading_costate",  // pa1 + (py1 * cos + px1_sin) * 5 * step
-     [](const double* o) {
-         return (float)((float)o[0] + ((X)(float)o[1] * o[2] + o[3]) * 5 * step);
-     },
-     [](const double* o, float* f) {
-         return surely(heading_costate((float)o[0], (float)o[1], o[2], o[3], step), f);
-     },
-     [](double* o, bool edge) {
-         o[0] = random_value(-10, 10);
-         o[1] = random_value(-10, 10);
-         o[2] = std::cos(random_value(-2, 2, false));
-         double turned = o[1] * o[2];
-         o[3] = edge ? (edge_after((float)o[0]) - o[0]) / (5 * step) - turned
-                     : random_value(-10, 10, false);
-     }},
+    row<moved_chain, position>("position",  // x + cos * stride
+                               [](double* o, bool edge) {
+                                   o[0] = random_value(-20, 20);
+                                   o[1] = edge ? (edge_after((float)o[0]) - o[0]) / stride
+                                               : std::cos(random_value(-2, 2, false));
+                               }),
+    row<pursuer_costate_chain, pursuer_costate>(
+        "position_costate",  // px1 + dx * -2 * step
+        [](double* o, bool edge) {
+            o[0] = random_value(-20, 20);
+            o[1] = edge ? (float)((edge_after((float)o[0]) - o[0]) / (-2 * step))
+                        : random_value(-20, 20);
+        }),
+    row<evader_costate_chain, evader_costate>(
+        "evader_costate",  // px2 + (dx + dx) * step
+        [](double* o, bool edge) {
+            o[0] = random_value(-20, 20);
+            o[1] = edge ? (float)((edge_after((float)o[0]) - o[0]) / (2 * step))
+                        : random_value(-20, 20);
+        }),
+    row<control_chain, control>(
+        "control",  // pa1 * -0.5 * 5 / 2, exact in both: ties included
+        [](double* o, bool edge) {
+            // At an edge: a float whose product by 1.25 is a float midpoint.
+            o[0] = random_value(-20, 20);
+            if (edge)
+                o[0] =
+                    (float)(std::ldexp(std::floor(std::ldexp(std::fabs(o[0]), 23)) * 4 + 2, -25));
+        }),
+    row<difference_chain, separation>("difference",  // x2 - x1
+                                      [](double* o, bool edge) {
+                                          o[0] = random_value(-20, 20);
+                                          o[1] = edge ? (float)(o[0] - edge_after((float)o[0]))
+                                                      : random_value(-20, 20);
+                                      }),
+    row<heading_costate_chain, heading_costate>(
+        "heading_costate",  // pa1 + (py1 * cos + px1_sin) * 5 * step
+        [](double* o, bool edge) {
+            o[0] = random_value(-10, 10);
+            o[1] = random_value(-10, 10);
+            o[2] = std::cos(random_value(-2, 2, false));
+            double turned = o[1] * o[2];
+            o[3] = edge ? (edge_after((float)o[0]) - o[0]) / (5 * step) - turned
+                        : random_value(-10, 10, false);
+        }),
     // The costs have no double operand to reach an edge with: random only.
-    {"pursuer_cost",  // c1 + (u * u + dx * dx + dy * dy) * step
-     [](const double* o) {
-         float c = (float)o[0], u = (float)o[1], dx = (float)o[2], dy = (float)o[3];
-         return (float)(c + ((X)u * u + (X)dx * dx + (X)dy * dy) * step);
-     },
-     [](const double* o, float* f) {
-         return surely(pursuer_cost((float)o[0], (float)o[1], (float)o[2], (float)o[3], step), f);
-     },
-     [](double* o, bool) {
-         o[0] = std::fabs(random_value(-10, 10));
-         for (int i = 1; i < 4; i++) o[i] = random_value(-10, 5);
-     }},
-    {"evader_cost",  // c2 + (-dx * dx - dy * dy) * step
-     [](const double* o) {
-         float c = (float)o[0], dx = (float)o[1], dy = (float)o[2];
-         return (float)(c + (-(X)dx * dx - (X)dy * dy) * step);
-     },
-     [](const double* o, float* f) {
-         return surely(evader_cost((float)o[0], (float)o[1], (float)o[2], step), f);
-     },
-     [](double* o, bool) {
-         o[0] = -std::fabs(random_value(-10, 10));
-         for (int i = 1; i < 3; i++) o[i] = random_value(-10, 5);
-     }},
+    row<pursuer_cost_chain, pursuer_cost>("pursuer_cost",  // c1 + (u*u + dx*dx + dy*dy) * step
+                                          [](double* o, bool) {
+                                              o[0] = std::fabs(random_value(-10, 10));
+                                              for (int i = 1; i < 4; i++)
+                                                  o[i] = random_value(-10, 5);
+                                          }),
+    row<evader_cost_chain, evader_cost>("evader_cost",  // c2 + (-dx * dx - dy * dy) * step
+                                        [](double* o, bool) {
+                                            o[0] = -std::fabs(random_value(-10, 10));
+                                            for (int i = 1; i < 3; i++) o[i] = random_value(-10, 5);
+                                        }),
 };
 
 void PrintTo(const chain_case& c, std::ostream* os) { *os << c.name; }
@@ -185,7 +174,7 @@ int product_disagreements(double reach, int* taken) {
         double got;
         if (!negated_product_surely(a, b, &got, reach)) continue;
         ++*taken;
-        double expected = (double)(-(X)a * b);
+        double expected = negated_product_chain{a, b}.exact<X>();
         if (std::memcmp(&got, &expected, sizeof got) != 0) wrong++;
     }
     return wrong;

@@ -1,0 +1,127 @@
+// The update chains of one integration step, each written once and used
+// twice: exact<X>() evaluates it in the extended type X and rounds it where
+// it is stored (the model's result, with X its ext), and shortcut() answers
+// from a double estimate where that surely rounds the same (model/
+// sure_rounding.h), else says it cannot. The model runs them with its ext;
+// the tests run the same chains with our own type against their shortcuts.
+#pragma once
+
+#include <cmath>
+
+#include "model/sure_rounding.h"
+
+// x + a * b: a position moved by cos or sin of its course times its stride,
+// and the heading turned by the control times the turn per step.
+struct moved_chain {
+    float x;
+    double a, b;
+    template <class X>
+    float exact() const {
+        return (float)(x + (X)a * b);
+    }
+    bool shortcut(float* out) const { return rounds_surely(sum_of_product(x, a, b), out); }
+};
+
+// x + d * -2 * step: a pursuer position costate, d the separation along it.
+struct pursuer_costate_chain {
+    float x, d;
+    double step;
+    template <class X>
+    float exact() const {
+        return (float)(x + (X)d * -2 * step);
+    }
+    bool shortcut(float* out) const {
+        return rounds_surely(sum_of_product(x, d, -2 * step, 3), out);
+    }
+};
+
+// x + (d + d) * step: an evader position costate.
+struct evader_costate_chain {
+    float x, d;
+    double step;
+    template <class X>
+    float exact() const {
+        return (float)(x + ((X)d + d) * step);
+    }
+    bool shortcut(float* out) const {
+        return rounds_surely(sum_of_product(x, d, 2 * step, 3), out);
+    }
+};
+
+// pa1 * -0.5 * 5 / 2: the pursuer's control, exact products in both types.
+struct control_chain {
+    float pa1;
+    template <class X>
+    float exact() const {
+        return (float)((X)pa1 * -0.5 * 5 / 2);
+    }
+    bool shortcut(float* out) const { return scaled_surely(pa1, -0.5 * 5 / 2, out); }
+};
+
+// a - b: the separation along one axis.
+struct difference_chain {
+    float a, b;
+    template <class X>
+    float exact() const {
+        return (float)((X)a - b);
+    }
+    bool shortcut(float* out) const { return difference_surely(a, b, out); }
+};
+
+// -(px1 * sin theta), rounded to double before the rest of the pa1 update.
+struct negated_product_chain {
+    float px1;
+    double sin_theta;
+    template <class X>
+    double exact() const {
+        return (double)(-(X)px1 * sin_theta);
+    }
+    bool shortcut(double* out) const { return negated_product_surely(px1, sin_theta, out); }
+};
+
+// pa1 + (py1 * cos theta + px1_sin) * 5 * step: the heading costate; five
+// operations, the sum scaled by 5 * step.
+struct heading_costate_chain {
+    float pa1, py1;
+    double cos_theta, px1_sin, step;
+    template <class X>
+    float exact() const {
+        return (float)(pa1 + ((X)py1 * cos_theta + px1_sin) * 5 * step);
+    }
+    bool shortcut(float* out) const {
+        double turned = (double)py1 * cos_theta;
+        double size = std::fabs(pa1) + 5 * step * (std::fabs(turned) + std::fabs(px1_sin));
+        return rounds_surely({pa1 + (turned + px1_sin) * 5 * step, chain_bound(5, size)}, out);
+    }
+};
+
+// c + (u * u + dx * dx + dy * dy) * step: the pursuer's cost; seven operations.
+struct pursuer_cost_chain {
+    float c, u, dx, dy;
+    double step;
+    template <class X>
+    float exact() const {
+        return (float)(c + ((X)u * u + (X)dx * dx + (X)dy * dy) * step);
+    }
+    bool shortcut(float* out) const {
+        double squares = (double)u * u + (double)dx * dx + (double)dy * dy;
+        return rounds_surely({c + squares * step, chain_bound(7, std::fabs(c) + squares * step)},
+                             out);
+    }
+};
+
+// c + (-dx * dx - dy * dy) * step: the evader's cost; five operations.
+struct evader_cost_chain {
+    float c, dx, dy;
+    double step;
+    template <class X>
+    float exact() const {
+        return (float)(c + (-(X)dx * dx - (X)dy * dy) * step);
+    }
+    bool shortcut(float* out) const {
+        double squares = (double)dx * dx + (double)dy * dy;
+        return rounds_surely({c + (-(double)dx * dx - (double)dy * dy) * step,
+                              chain_bound(5, std::fabs(c) + squares * step)},
+                             out);
+    }
+};
