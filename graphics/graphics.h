@@ -15,12 +15,8 @@ void initgraph(int* driver, int* mode, const char* path);
 // The outcome of the last initgraph: graph_ok or graph_no_window.
 int graphresult();
 
-// Clears the picture to black (colour 0).
-void cleardevice();
-
-// Sets pixel (x, y) to palette colour color (0 to 15); outside the picture it
-// is dropped.
-void putpixel(int x, int y, int color);
+// cleardevice and putpixel, the drawing calls.
+#include "graphics/drawing.h"
 
 // Leaves graphics mode: the window keeps its last picture until the process ends.
 void restorecrtmode();

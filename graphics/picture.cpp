@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include "graphics/drawing.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The pacing unit, in a file of its own so that a test can count its calls
-// with a stand-in.
+// The pacing unit, in a file of its own: a test links its own delai in its
+// place (tests/counting_delai.cpp counts the calls instead of waiting), as it
+// does the drawing calls (graphics/drawing.h).
 #include "model/model.h"
 
 void delai() {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/graphics.h"
+#include "graphics/drawing.h"
 #include "model/chains.h"
 #include "model/ext.h"
 

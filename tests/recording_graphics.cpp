@@ -1,7 +1,8 @@
-// Records cleardevice and putpixel instead of drawing.
+// Records cleardevice and putpixel instead of drawing: linked into the unit
+// tests in place of the picture, it stands behind the model's drawing calls.
 #include "tests/recording_graphics.h"
 
-#include "graphics/graphics.h"
+#include "graphics/drawing.h"
 
 drawing_record recorded;
 

@@ -1,0 +1,17 @@
+// What the process sets up before SDL opens a window, so that the window
+// system's libraries can neither hold the run nor leave anything behind: no
+// session bus, true-colour visuals, no endless authority file, no SIGPIPE on
+// the window thread. The SDL backend calls these; nothing else needs them.
+#pragma once
+
+// On the program's thread, before the window thread starts: why no window
+// can be opened here (an authority file that never ends), else nullptr.
+const char* unreadable_authority();
+
+// On the program's thread, before the window thread starts: the environment
+// that SDL reads as it opens.
+void prepare_environment_for_sdl();
+
+// On the window thread, first: a broken display connection fails its writes
+// instead of raising SIGPIPE.
+void block_pipe_signal_on_this_thread();
