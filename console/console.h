@@ -1,7 +1,11 @@
-// The console: every line the programs print, formatted by our own rules and
+// The console: every line the programs print, formatted by our own code and
 // written with one write call, so that a line reaches a pipe as it is printed
 // and is never cut in two, whatever ends the process. No stdio lock is taken,
 // so the window's close can end the process while a write is blocked.
+// A number printed with %f is the float's exact binary value rounded to six
+// decimals, an exact half away from zero (-4.7890625 prints -4.789063), the
+// same with every C library; infinities print as inf and -inf, and a value
+// that is not a number as nan or -nan by its sign bit.
 #pragma once
 
 #include <cstddef>

@@ -1,22 +1,20 @@
 // The BGI calls over a window backend, and the window's life: initgraph
 // starts the window thread and waits for it at most window_start_limit_ms; at
 // process end the window is closed within window_stop_limit_ms. What the
-// window shows once the run is over is the replay's (replay.cpp). The state
+// window shows each frame and what its keys do is frame.cpp's. The state
 // shared with the window thread is allocated once and never freed, so no exit
 // handler can destroy it while that thread may still use it.
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "graphics/frame.h"
 #include "graphics/graphics.h"
 #include "graphics/picture.h"
-#include "graphics/replay.h"
 #include "graphics/window.h"
 #include "platform/platform.h"
 
@@ -34,12 +32,6 @@ shared_life* life = new shared_life;  // lives as long as the process
 int last_result = graph_no_window;
 void (*end_on_close)() = nullptr;
 char problem[200];  // why there is no window, for the user
-
-// The end of the run: the program has stopped drawing and waits for Enter.
-std::atomic<bool> finished{false};
-void (*on_enter)() = nullptr;  // what Enter in the window does, once the run is over
-
-char title_shown[200] = "";  // the window's title, on the window thread
 
 void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s", what); }
 
@@ -94,39 +86,6 @@ void window_close_clicked() {
     if (end_on_close) end_on_close();
 }
 
-void window_key_pressed(window_key k) {
-    if (!finished.load(std::memory_order_acquire)) return;  // the search is still drawing
-    if (k == window_key::enter) {
-        if (on_enter) on_enter();
-        return;
-    }
-    replay_key(k);
-}
-
-// Until the run is over the window shows the live picture as it is drawn;
-// then the replay decides (the store is the program's until then).
-int window_frame(uint32_t* rgb, char* title, int title_size) {
-    int what = 0;
-    bool done = finished.load(std::memory_order_acquire);
-    if (done && replay_shows_kept()) {
-        if (replay_picture(rgb)) what |= frame_picture;
-    } else if (picture_take_changed()) {
-        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
-        what |= frame_picture;
-    }
-    char wanted[sizeof title_shown];
-    if (done)
-        replay_title(wanted, sizeof wanted, program_name());
-    else
-        std::snprintf(wanted, sizeof wanted, "%s", program_name());
-    if (std::strcmp(wanted, title_shown) != 0) {
-        std::snprintf(title_shown, sizeof title_shown, "%s", wanted);
-        std::snprintf(title, (size_t)title_size, "%s", wanted);
-        what |= frame_title;
-    }
-    return what;
-}
-
 void park_thread() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
@@ -174,9 +133,8 @@ const char* window_problem() { return problem[0] ? problem : nullptr; }
 
 bool window_wait_for_enter(void (*enter)()) {
     if (last_result != graph_ok) return false;
-    on_enter = enter;
     picture_stop_keeping();
-    finished.store(true, std::memory_order_release);
+    frames_show_run_over(enter);
     return window_has_thread;
 }
 

@@ -6,10 +6,7 @@
 // program only draws. Run outside a page (under Node), there is no window.
 #include <emscripten.h>
 
-#include <cstdio>
-
 #include "graphics/picture.h"
-#include "graphics/png.h"
 #include "graphics/window.h"
 
 const int window_start_limit_ms = 0;
@@ -25,12 +22,6 @@ bool window_can_open(const char** reason) {
 }
 
 void window_thread(const char*) { window_opened(); }
-
-// The page saves its pictures itself.
-bool write_png(const char*, const uint32_t*, int, int, char* why, int why_size) {
-    std::snprintf(why, (size_t)why_size, "the page saves the pictures");
-    return false;
-}
 
 // What the worker reads, after each console line.
 extern "C" {

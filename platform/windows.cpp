@@ -85,7 +85,8 @@ bool is_terminal(int fd) { return _isatty(fd) != 0; }
 // Windows has no per-process file-size limit.
 void fail_writes_past_size_limits() {}
 
-// A Windows thread's stack is the size the program's header gives, 1 MB here.
+// A Windows thread's stack is the size the program's header reserves: 2 MB
+// (mingw-w64's default).
 void set_thread_stack(std::size_t) {}
 
 // A Windows console has no background jobs.

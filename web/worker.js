@@ -7,19 +7,19 @@
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 const program = new URL(self.location.href).searchParams.get('program');
 
-let entriesSent = 0;
-let picturesSent = 0;
+let entries_sent = 0;
+let pictures_sent = 0;
 
 // What the program kept since the last line, for the page to store.
-function keptSinceLastLine() {
+function kept_since_last_line() {
   const count = Module._web_picture_count();
   const total = Module._web_entry_count();
   const at = Module._web_entries() / 4;
-  const entries = Module.HEAPU32.slice(at + entriesSent, at + total);
+  const entries = Module.HEAPU32.slice(at + entries_sent, at + total);
   const starts = [];
-  for (let k = picturesSent; k < count; k++) starts.push(Module._web_picture_start(k));
-  entriesSent = total;
-  picturesSent = count;
+  for (let k = pictures_sent; k < count; k++) starts.push(Module._web_picture_start(k));
+  entries_sent = total;
+  pictures_sent = count;
   return { entries, starts };
 }
 
@@ -27,7 +27,7 @@ var Module = {
   thisProgram: program,
   arguments: [],
   print(line) {
-    const kept = keptSinceLastLine();
+    const kept = kept_since_last_line();
     self.postMessage({ kind: 'line', line, entries: kept.entries, starts: kept.starts },
                      [kept.entries.buffer]);
   },

@@ -1,0 +1,24 @@
+// The process in the web build, run by Node or in a page's Web Worker: its
+// name, its threads' stacks, its terminals. (The standard streams are
+// posix_streams.cpp's, as on any POSIX system.)
+#include <errno.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+// The web build's program is PROGRAM.js.
+const char* program_name() {
+    static char name[64];
+    std::snprintf(name, sizeof name, "%s", program_invocation_short_name);
+    char* js = std::strstr(name, ".js");
+    if (js && js[3] == 0) *js = 0;
+    return name;
+}
+
+// The web build starts no thread.
+void set_thread_stack(std::size_t) {}
+
+// The web build's streams all look like terminals: none is one.
+bool is_terminal(int) { return false; }
