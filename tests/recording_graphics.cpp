@@ -15,11 +15,23 @@ int drawing_record::count(int color) const {
 }
 
 namespace {
-void mix(uint64_t v) { recorded.digest = (recorded.digest ^ v) * 1099511628211u; }
+
+const uint64_t digest_start = 1469598103934665603u;
+
+void fold(uint64_t& digest, uint64_t v) { digest = (digest ^ v) * 1099511628211u; }
+
+void mix(uint64_t v) {
+    fold(recorded.digest, v);
+    if (recorded.pictures.empty())
+        recorded.pictures.push_back(digest_start);  // drawn before a clear
+    fold(recorded.pictures.back(), v);
+}
+
 }  // namespace
 
 void cleardevice() {
     recorded.clears++;
+    recorded.pictures.push_back(digest_start);
     mix(0xC1EA4);
 }
 void putpixel(int x, int y, int color) {

@@ -13,6 +13,7 @@ struct drawing_record {
     int clears = 0;
     std::vector<drawn_pixel> pixels;
     uint64_t digest = 1469598103934665603u;  // of every clear and pixel, in order
+    std::vector<uint64_t> pictures;          // the same of each picture: a clear and its pixels
     int count(int color) const;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "programs/settings.h"
+#include "tests/expected_drawings.h"
 #include "tests/recording_graphics.h"
 
 namespace {
@@ -136,22 +137,33 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
 }
 
 // Everything a whole search draws, each clear and each pixel in order, as
-// the programs have always drawn it (chauffeur unpaced: its pauses draw nothing).
+// the programs have always drawn it (chauffeur unpaced: its pauses draw
+// nothing). A difference is reported at the first picture that differs.
 TEST(Search, DrawsWhatItHasAlwaysDrawn) {
-    const struct {
-        const program* prog;
-        uint64_t digest;
-    } cases[] = {{&chauffeur_program, 11111950519275503339u},
-                 {&gridsweep_program, 5465591825974409025u},
-                 {&planesweep_program, 13397123417215841911u}};
-    for (const auto& c : cases) {
-        search_setup setup = c.prog->setup;
+    const program* programs[] = {&chauffeur_program, &gridsweep_program, &planesweep_program};
+    for (int p = 0; p < 3; p++) {
+        const program& prog = *programs[p];
+        const expected_drawing& expected = expected_drawings[p];
+        search_setup setup = prog.setup;
         setup.pace = pacing::none;
         start_recording();
         testing::internal::CaptureStdout();
-        solve(setup, c.prog->tmax, c.prog->dpmin, c.prog->nmax);
+        solve(setup, prog.tmax, prog.dpmin, prog.nmax);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(recorded.digest, c.digest) << recorded.clears << " clears";
+        const std::vector<uint64_t>& drawn = recorded.pictures;
+        std::size_t same = 0;
+        while (same < drawn.size() && same < expected.count &&
+               drawn[same] == expected.pictures[same])
+            same++;
+        EXPECT_EQ(drawn.size(), expected.count) << expected.program << ": pictures drawn";
+        if (same < drawn.size() && same < expected.count)
+            ADD_FAILURE() << expected.program << ": picture " << same + 1 << " of "
+                          << expected.count << " differs first ("
+                          << (same == 0 ? std::string("the start point")
+                              : same + 1 == expected.count
+                                  ? std::string("the final picture")
+                                  : "the head of iteration " + std::to_string(same))
+                          << ")";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/ext_cases.h"
+#include "tests/soft_ext_digests.h"
 #include "tests/x87.h"
 
 #if HAVE_MPFR
@@ -128,13 +129,24 @@ int over_all_pairs(const std::function<bool(const parts&, const parts&, std::str
 }
 
 // A digest of our outcomes on every pair, the same on every machine where the
-// type is right: recorded from the x87 unit, which gives the same.
-uint64_t digest_of(const std::function<outcome(const parts&, const parts&)>& run) {
-    uint64_t h = 1469598103934665603u;
-    auto fold = [&h](uint64_t v) {
-        for (int i = 0; i < 8; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211u;
+// type is right: recorded from the x87 unit, which gives the same. Each
+// block of digest_block pairs has a digest of its own too, so that a
+// difference can be placed.
+struct digests {
+    uint64_t whole = 1469598103934665603u;
+    std::vector<uint64_t> blocks;
+};
+digests digest_of(const std::function<outcome(const parts&, const parts&)>& run) {
+    digests d;
+    long pair = 0;
+    auto fold = [&d](uint64_t v) {
+        for (int i = 0; i < 8; i++) {
+            d.whole = (d.whole ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211u;
+            d.blocks.back() = (d.blocks.back() ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211u;
+        }
     };
     over_all_pairs([&](const parts& a, const parts& b, std::string*) {
+        if (pair++ % digest_block == 0) d.blocks.push_back(1469598103934665603u);
         outcome o = run(a, b);
         for (const result& r : o.op) {
             fold(r.k | (uint64_t)r.negative << 8);
@@ -146,11 +158,30 @@ uint64_t digest_of(const std::function<outcome(const parts&, const parts&)>& run
         for (bool b : o.orders) fold(b);
         return true;
     });
-    return h;
+    return d;
 }
-const uint64_t recorded_digest = 6197697263537786361u;
 
-TEST(SoftExt, GivesTheRecordedResults) { EXPECT_EQ(digest_of(ours), recorded_digest); }
+// Checks digests against the recorded ones, naming the first block of pairs
+// that differs.
+void expect_recorded(const digests& d) {
+    EXPECT_EQ(d.whole, recorded_digest);
+    std::size_t cases = ext_hard_cases().size(), hard = cases * cases;
+    ASSERT_EQ(d.blocks.size(), recorded_block_count);
+    for (std::size_t k = 0; k < d.blocks.size(); k++) {
+        if (d.blocks[k] == recorded_blocks[k]) continue;
+        std::size_t from = k * digest_block, to = from + digest_block - 1;
+        std::string where = from < hard
+                                ? "pairs of hard cases from " + std::to_string(from / cases) +
+                                      " x " + std::to_string(from % cases)
+                                : "random pairs " + std::to_string(from - hard) + " to " +
+                                      std::to_string(to - hard) + " of the stream";
+        ADD_FAILURE() << "the first outcomes that differ lie in pairs " << from << " to " << to
+                      << " (" << where << ")";
+        return;
+    }
+}
+
+TEST(SoftExt, GivesTheRecordedResults) { expect_recorded(digest_of(ours)); }
 
 TEST(SoftExt, ConvertsFromIntExactly) {
     for (int i : {1, -1, 2, 5, 24, 600, INT_MAX, INT_MIN, INT_MIN + 1}) {
@@ -189,7 +220,7 @@ TEST(SoftExt, AgreesWithTheX87Unit) {
         return false;
     });
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(digest_of(x87), recorded_digest);
+    expect_recorded(digest_of(x87));
 }
 #endif
 
