@@ -22,6 +22,7 @@
 #include "programs/settings.h"
 #include "tests/pictures.h"
 #include "tests/process.h"
+#include "tests/window_scenarios.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -51,6 +52,14 @@ bool waiting_for_enter(const child& ch) {
     return wait_until_blocked(ch, SYS_futex, -1, run_timeout_ms);
 }
 
+// A program started on display and run to its wait for Enter, and its window
+// (0 when it did not get there).
+unsigned long run_to_the_wait(child& ch, const program_case& c, const std::string& display) {
+    ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + display});
+    if (!read_until(ch, windowed_transcript(c.name), run_timeout_ms) || !waiting_for_enter(ch))
+        return 0;
+    return find_window(display, c.name, window_timeout_ms);
+}
 // Each suite of window tests shares one private X server.
 template <class Case>
 class on_private_display : public testing::TestWithParam<Case> {
@@ -67,11 +76,8 @@ class on_private_display : public testing::TestWithParam<Case> {
     }
     // The program started and run to its wait for Enter, and its window (0
     // when it did not get there).
-    static unsigned long window_after_the_run(child& ch, const std::string& name) {
-        ch = start_program(name);
-        if (!read_until(ch, windowed_transcript(name), run_timeout_ms) || !waiting_for_enter(ch))
-            return 0;
-        return find_window(server.display, name, window_timeout_ms);
+    static unsigned long window_after_the_run(child& ch, const program_case& c) {
+        return run_to_the_wait(ch, c, server.display);
     }
     static xserver server;
 };
@@ -79,33 +85,6 @@ template <class Case>
 xserver on_private_display<Case>::server;
 
 class Window : public on_private_display<program_case> {};
-
-TEST_P(Window, ShowsExactlyTheFinalTrajectories) {
-    const program_case& c = GetParam();
-    std::vector<uint32_t> expected = expected_picture(*c.prog);
-    int lit = 0, pursuer = 0, evader = 0;
-    for (uint32_t p : expected) {
-        lit += p != 0;
-        pursuer += p == 0xFF8080;
-        evader += p == 0x808080;
-    }
-    ASSERT_GT(pursuer, 0);
-    ASSERT_GT(evader, 0);
-    ASSERT_EQ(lit, pursuer + evader);
-
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.output;
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u) << "no window titled " << c.name;
-
-    // The picture reaches the window within a few frames.
-    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
-    EXPECT_EQ(picture_difference(seen, expected), "") << "against the final trajectories";
-
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
-}
 
 // Nothing is started and nothing waits on a session bus, whatever the
 // environment says of it: no bus (libdbus would launch a daemon), autolaunch:
@@ -144,165 +123,6 @@ TEST_P(Window, StartsNoOtherProcessWhateverTheSessionBus) {
     }
     close(bus);
     std::remove(hung.c_str());
-}
-
-// After the result block the window replays what the search drew: Home, Right,
-// Right and End show the start point, the head of iteration 2 and the final
-// picture, pixel for pixel, and the title says which of how many.
-TEST_P(Window, ReplaysThePicturesDrawnWithTheKeys) {
-    const program_case& c = GetParam();
-    std::string name = c.name;
-    int count = picture_count(c.prog);
-    std::vector<uint32_t> start = expected_picture(*c.prog, 0);
-    std::vector<uint32_t> second_head = expected_picture(*c.prog, 1);
-    std::vector<uint32_t> last = expected_picture(*c.prog);
-    ASSERT_NE(start, second_head);
-
-    child ch;
-    unsigned long w = window_after_the_run(ch, c.name);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
-
-    press_key(server.display, w, XK_Home);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - 1 of " + std::to_string(count)));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, start, pixels_timeout_ms) == start)
-        << "the start point";
-    press_key(server.display, w, XK_Right);
-    press_key(server.display, w, XK_Right);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, second_head, pixels_timeout_ms) == second_head)
-        << "the head of iteration 2";
-    press_key(server.display, w, XK_End);
-    std::string of_all = std::to_string(count) + " of " + std::to_string(count);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, last, pixels_timeout_ms) == last)
-        << "the final picture";
-
-    // Space plays from the shown picture on and stops at the final one.
-    press_key(server.display, w, XK_Left);
-    press_key(server.display, w, XK_space);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - " + of_all));
-    EXPECT_TRUE(pixels_once_equal(server.display, w, last, pixels_timeout_ms) == last);
-
-    // Enter in the window ends the program, standard input still open.
-    press_key(server.display, w, XK_Return);
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
-}
-
-// Space plays, Space again pauses (the picture number stops moving, and the
-// picture is the one its number names), and Space on the final picture plays
-// from the first.
-TEST_P(Window, SpacePlaysPausesAndPlaysAgainFromTheFirst) {
-    const program_case& c = GetParam();
-    int count = picture_count(c.prog);
-    child ch;
-    unsigned long w = window_after_the_run(ch, c.name);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-
-    press_key(server.display, w, XK_Home);
-    ASSERT_EQ(number_becomes(server.display, w, [](int n) { return n == 1; }), 1);
-    press_key(server.display, w, XK_space);
-    ASSERT_GE(number_becomes(server.display, w, [](int n) { return n >= 3; }), 3);
-    press_key(server.display, w, XK_space);
-    int paused = settled_number(server.display, w);
-    ASSERT_LT(paused, count) << "it played on to the final picture: no pause";
-    std::vector<uint32_t> named = expected_picture(*c.prog, paused - 2);
-    EXPECT_TRUE(pixels_once_equal(server.display, w, named, pixels_timeout_ms) == named)
-        << "picture " << paused;
-
-    press_key(server.display, w, XK_End);
-    ASSERT_EQ(number_becomes(server.display, w, [count](int n) { return n == count; }), count);
-    press_key(server.display, w, XK_space);
-    int restarted = number_becomes(server.display, w, [count](int n) { return n < count; });
-    EXPECT_TRUE(restarted >= 1 && restarted <= 5)
-        << "Space on the final picture plays from the first, not from " << restarted;
-    EXPECT_GT(number_becomes(server.display, w, [restarted](int n) { return n > restarted; }),
-              restarted)
-        << "and plays on";
-
-    press_key(server.display, w, XK_Return);
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-}
-
-// S saves the shown picture into the current folder as PROGRAM-NNN.png, its
-// pixels exactly the picture's, and the title says so; in a folder that
-// cannot take the file the title says why, and the run goes on.
-TEST_P(Window, SavesTheShownPictureWithS) {
-    const program_case& c = GetParam();
-    std::string name = c.name;
-    int count = picture_count(c.prog);
-    char folder[] = "/tmp/saved-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    in_folder here(folder);
-    child ch;
-    unsigned long w = window_after_the_run(ch, c.name);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    std::string last = saved_name(c.name, count);
-
-    // The final picture, right after the result block.
-    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
-    press_key(server.display, w, XK_s);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + last));
-    EXPECT_EQ(decoded_png(std::string(folder) + "/" + last), expected_picture(*c.prog));
-
-    // Picture 3, the head of iteration 2.
-    press_key(server.display, w, XK_Home);
-    press_key(server.display, w, XK_Right);
-    press_key(server.display, w, XK_Right);
-    std::string third = saved_name(c.name, 3);
-    ASSERT_TRUE(title_becomes(server.display, w, name + " - 3 of " + std::to_string(count)));
-    press_key(server.display, w, XK_s);
-    EXPECT_TRUE(title_becomes(server.display, w,
-                              name + " - 3 of " + std::to_string(count) + ": saved " + third));
-    EXPECT_EQ(decoded_png(std::string(folder) + "/" + third), expected_picture(*c.prog, 1));
-
-    press_key(server.display, w, XK_Return);
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
-    std::remove((std::string(folder) + "/" + last).c_str());
-    std::remove((std::string(folder) + "/" + third).c_str());
-    rmdir(folder);
-}
-
-TEST_P(Window, SaysWhyAPictureCouldNotBeSavedAndGoesOn) {
-    const program_case& c = GetParam();
-    std::string name = c.name;
-    in_folder here("/proc");  // takes no new file, not even from root
-    child ch;
-    unsigned long w = window_after_the_run(ch, c.name);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
-    press_key(server.display, w, XK_s);
-    std::string file = saved_name(c.name, picture_count(c.prog));
-    EXPECT_TRUE(
-        title_becomes(server.display, w, name + " - done: could not write " + file + " (", true))
-        << window_title(server.display, w);
-    press_key(server.display, w, XK_Home);  // the window still answers
-    EXPECT_TRUE(title_becomes(server.display, w,
-                              name + " - 1 of " + std::to_string(picture_count(c.prog))));
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(ch.output, windowed_transcript(c.name));
-    EXPECT_EQ(ch.errors, "");
-}
-
-// Resized to twice its size, the window shows the picture twice as large,
-// each pixel a sharp block of four.
-TEST_P(Window, ScalesThePictureWhenResized) {
-    const program_case& c = GetParam();
-    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
-    child ch = start_program(c.name);
-    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms));
-    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
-    ASSERT_NE(w, 0u);
-    resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
-    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, twice, pixels_timeout_ms,
-                                                   2 * graph_width, 2 * graph_height);
-    EXPECT_EQ(picture_difference(seen, twice, 2 * graph_width), "")
-        << "against the picture scaled twice";
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
 }
 
 // With a window open, the end of standard input ends the wait as Enter
@@ -415,7 +235,7 @@ TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     const program_case& c = GetParam();
     for (unsigned long key : {XK_Escape, XK_KP_Enter}) {
         child ch;
-        unsigned long w = window_after_the_run(ch, c.name);
+        unsigned long w = window_after_the_run(ch, c);
         ASSERT_NE(w, 0u) << ch.output << ch.errors;
         press_key(server.display, w, key);
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key << ": " << ch.errors;
@@ -454,6 +274,22 @@ TEST(Picture, ClearLeavesNothingLit) {
         EXPECT_EQ(lit, 0) << words << " words lit before the clear";
     }
 }
+
+// The scenarios the Windows programs run too (window_scenarios.h), here with
+// the Linux programs.
+std::string as_it_is(const std::string& output) { return output; }
+const launcher on_linux = {run_to_the_wait, as_it_is, run_timeout_ms};
+
+class WindowScenario : public on_private_display<scenario_case> {};
+
+TEST_P(WindowScenario, Runs) {
+    GetParam().scenario.run(on_linux, GetParam().program, server.display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowScenario, testing::ValuesIn(scenario_cases()),
+                         [](const testing::TestParamInfo<scenario_case>& info) {
+                             return scenario_case_name(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<program_case>& info) {

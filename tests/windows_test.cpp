@@ -20,6 +20,7 @@
 #include "programs/settings.h"
 #include "tests/pictures.h"
 #include "tests/process.h"
+#include "tests/window_scenarios.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -37,7 +38,8 @@ std::string windows_lines(const std::string& text) {
     }
     return out;
 }
-std::string without_cr(std::string text) {
+std::string without_cr(const std::string& output) {
+    std::string text = output;
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
 }
@@ -161,17 +163,6 @@ class WindowsProgram : public testing::TestWithParam<program_case> {
     }
     void SetUp() override { stop_wine(); }
     void TearDown() override { stop_wine(); }
-    // The program started on the private display and run through its
-    // transcript, and its window: 0 when it did not get there, and the
-    // program is then ended, keeping what it said.
-    static unsigned long window_after_the_run(child& ch, const program_case& c) {
-        ch = start_windows_program(c.name, {"DISPLAY=" + server.display});
-        unsigned long w = read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms)
-                              ? find_window(server.display, c.name, window_timeout_ms)
-                              : 0;
-        if (w == 0) finish(ch, 0);
-        return w;
-    }
     static xserver server;
 };
 xserver WindowsProgram::server;
@@ -184,93 +175,6 @@ TEST_P(WindowsProgram, PrintsTheWholeTranscriptWithoutADisplay) {
     EXPECT_EQ(without_cr(ch.output), transcript(c.name));
     EXPECT_EQ(program_errors(ch.errors),
               std::string(c.name) + ": no window could be created: running without a window\n");
-}
-
-TEST_P(WindowsProgram, ShowsTheFinalPictureAndEndsOnEnter) {
-    const program_case& c = GetParam();
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    std::string whole = windowed_transcript(c.name);
-    std::vector<uint32_t> expected = expected_picture(*c.prog);
-    child ch;
-    unsigned long w = window_after_the_run(ch, c);
-    ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.output << ch.errors;
-    std::vector<uint32_t> seen = pixels_once_equal(server.display, w, expected, pixels_timeout_ms);
-    EXPECT_TRUE(seen == expected) << "the client area is not the final picture";
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(without_cr(ch.output), whole);
-}
-
-// Resized to twice its size, the window shows the picture twice as large at
-// once, without a key or a restore.
-TEST_P(WindowsProgram, ScalesThePictureWhenResized) {
-    const program_case& c = GetParam();
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
-    child ch;
-    unsigned long w = window_after_the_run(ch, c);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(pixels_once_equal(server.display, w, expected_picture(*c.prog),
-                                  pixels_timeout_ms) == expected_picture(*c.prog));
-    resize_window(server.display, w, 2 * graph_width, 2 * graph_height);
-    EXPECT_TRUE(pixels_once_equal(server.display, w, twice, pixels_timeout_ms, 2 * graph_width,
-                                  2 * graph_height) == twice)
-        << "the resized window is not the picture scaled twice";
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-}
-
-// The replay's keys reach the shared replay from a Win32 window too: the
-// title names them once the run is over, S saves the final picture as a PNG
-// of its exact pixels, Space on it plays from the first, Space again pauses.
-TEST_P(WindowsProgram, AnswersTheReplayKeys) {
-    const program_case& c = GetParam();
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    std::string name = c.name;
-    int count = picture_count(c.prog);
-    char folder[] = "/tmp/saved-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    in_folder here(folder);
-    child ch;
-    unsigned long w = window_after_the_run(ch, c);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
-
-    std::string file = saved_name(c.name, count);
-    press_key(server.display, w, XK_s);
-    EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + file));
-    EXPECT_EQ(decoded_png(std::string(folder) + "/" + file), expected_picture(*c.prog));
-
-    press_key(server.display, w, XK_space);
-    int restarted = number_becomes(server.display, w, [count](int n) { return n < count; });
-    EXPECT_TRUE(restarted >= 1 && restarted <= 5) << "played from " << restarted;
-    press_key(server.display, w, XK_space);
-    EXPECT_LT(settled_number(server.display, w), count) << "it played on to the final picture";
-
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    std::remove((std::string(folder) + "/" + file).c_str());
-    rmdir(folder);
-}
-
-// S in a folder that takes no file: the title says why, and the run goes on.
-TEST_P(WindowsProgram, SaysWhyAPictureCouldNotBeSaved) {
-    const program_case& c = GetParam();
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
-    std::string name = c.name;
-    in_folder here("/proc");
-    child ch;
-    unsigned long w = window_after_the_run(ch, c);
-    ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
-    press_key(server.display, w, XK_s);
-    std::string file = saved_name(c.name, picture_count(c.prog));
-    EXPECT_TRUE(
-        title_becomes(server.display, w, name + " - done: could not write " + file + " (", true))
-        << window_title(server.display, w);
-    send(ch, "\n");
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    EXPECT_EQ(without_cr(ch.output), windowed_transcript(c.name));
 }
 
 // In a console (here wine's, on a terminal) the result block reads as it
@@ -324,6 +228,43 @@ TEST_P(WindowsProgram, EndsWhenItsWindowIsClosedDuringTheWait) {
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     close_and_check(GetParam(), server, true);
 }
+
+// The scenarios the Linux programs run too (window_scenarios.h), here with the
+// Windows programs under wine.
+unsigned long run_to_the_wait(child& ch, const program_case& c, const std::string& display) {
+    ch = start_windows_program(c.name, {"DISPLAY=" + display});
+    unsigned long w = read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms)
+                          ? find_window(display, c.name, window_timeout_ms)
+                          : 0;
+    if (w == 0) finish(ch, 0);
+    return w;
+}
+const launcher under_wine = {run_to_the_wait, without_cr, run_timeout_ms};
+
+class WindowsScenario : public testing::TestWithParam<scenario_case> {
+   protected:
+    static void SetUpTestSuite() { server = start_xserver(); }
+    static void TearDownTestSuite() {
+        remove_own_prefix();
+        stop_xserver(server);
+    }
+    void SetUp() override {
+        if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+        stop_wine();
+    }
+    void TearDown() override { stop_wine(); }
+    static xserver server;
+};
+xserver WindowsScenario::server;
+
+TEST_P(WindowsScenario, Runs) {
+    GetParam().scenario.run(under_wine, GetParam().program, server.display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsScenario, testing::ValuesIn(scenario_cases()),
+                         [](const testing::TestParamInfo<scenario_case>& info) {
+                             return scenario_case_name(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<program_case>& info) {

@@ -1,0 +1,206 @@
+// The window scenarios (window_scenarios.h): the final picture, the picture
+// scaled with the window, the replay's keys and Space, S saving a picture and
+// saying why it could not.
+#include "tests/window_scenarios.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "graphics/picture.h"
+#include "tests/xserver.h"
+
+namespace {
+
+const int pixels_timeout_ms = 10000;  // for the window to show a picture
+
+// Enter on standard input ends the program with status 0 and the whole
+// transcript.
+void enter_ends_it(const launcher& how, child& ch, const program_case& c) {
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, how.run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(how.as_on_linux(ch.output), windowed_transcript(c.name));
+}
+
+void shows_the_final_picture(const launcher& how, const program_case& c, const std::string& d) {
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
+    int lit = 0, pursuer = 0, evader = 0;
+    for (uint32_t p : expected) {
+        lit += p != 0;
+        pursuer += p == palette_rgb(12);
+        evader += p == palette_rgb(8);
+    }
+    ASSERT_GT(pursuer, 0);
+    ASSERT_GT(evader, 0);
+    ASSERT_EQ(lit, pursuer + evader);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << "no window titled " << c.name << "\n" << ch.output << ch.errors;
+    std::vector<uint32_t> seen = pixels_once_equal(d, w, expected, pixels_timeout_ms);
+    EXPECT_EQ(picture_difference(seen, expected), "") << "against the final trajectories";
+    enter_ends_it(how, ch, c);
+}
+
+// Resized to twice its size, the window shows the picture twice as large,
+// each pixel a sharp block of four.
+void scales_the_picture_when_resized(const launcher& how, const program_case& c,
+                                     const std::string& d) {
+    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    resize_window(d, w, 2 * graph_width, 2 * graph_height);
+    std::vector<uint32_t> seen =
+        pixels_once_equal(d, w, twice, pixels_timeout_ms, 2 * graph_width, 2 * graph_height);
+    EXPECT_EQ(picture_difference(seen, twice, 2 * graph_width), "")
+        << "against the picture scaled twice";
+    enter_ends_it(how, ch, c);
+}
+
+// Home, Right and End show the start point, the head of iteration 2 and the
+// final picture, pixel for pixel, and the title says which of how many;
+// Enter in the window ends the program.
+void replays_the_pictures_with_the_keys(const launcher& how, const program_case& c,
+                                        const std::string& d) {
+    std::string name = c.name, of = " of " + std::to_string(picture_count(c.prog));
+    std::vector<uint32_t> start = expected_picture(*c.prog, 0);
+    std::vector<uint32_t> second_head = expected_picture(*c.prog, 1);
+    std::vector<uint32_t> last = expected_picture(*c.prog);
+    ASSERT_NE(start, second_head);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    EXPECT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+
+    press_key(d, w, XK_Home);
+    EXPECT_TRUE(title_becomes(d, w, name + " - 1" + of));
+    EXPECT_TRUE(pixels_once_equal(d, w, start, pixels_timeout_ms) == start) << "the start point";
+    press_key(d, w, XK_Right);
+    press_key(d, w, XK_Right);
+    EXPECT_TRUE(title_becomes(d, w, name + " - 3" + of));
+    EXPECT_TRUE(pixels_once_equal(d, w, second_head, pixels_timeout_ms) == second_head)
+        << "the head of iteration 2";
+    press_key(d, w, XK_End);
+    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of));
+    EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last) << "the final picture";
+
+    // Space plays from the shown picture on and stops at the final one.
+    press_key(d, w, XK_Left);
+    press_key(d, w, XK_space);
+    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of));
+    EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last);
+
+    press_key(d, w, XK_Return);  // standard input still open
+    EXPECT_EQ(exit_code(finish(ch, how.run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(how.as_on_linux(ch.output), windowed_transcript(c.name));
+}
+
+// Space plays, Space again pauses (the picture number stops moving, and the
+// picture is the one its number names), and Space on the final picture plays
+// from the first.
+void space_plays_and_pauses(const launcher& how, const program_case& c, const std::string& d) {
+    int count = picture_count(c.prog);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+
+    press_key(d, w, XK_Home);
+    ASSERT_EQ(number_becomes(d, w, [](int n) { return n == 1; }), 1);
+    press_key(d, w, XK_space);
+    ASSERT_GE(number_becomes(d, w, [](int n) { return n >= 3; }), 3);
+    press_key(d, w, XK_space);
+    int paused = settled_number(d, w);
+    ASSERT_LT(paused, count) << "it played on to the final picture: no pause";
+    std::vector<uint32_t> named = expected_picture(*c.prog, paused - 2);
+    EXPECT_TRUE(pixels_once_equal(d, w, named, pixels_timeout_ms) == named) << "picture " << paused;
+
+    press_key(d, w, XK_End);
+    ASSERT_EQ(number_becomes(d, w, [count](int n) { return n == count; }), count);
+    press_key(d, w, XK_space);
+    int restarted = number_becomes(d, w, [count](int n) { return n < count; });
+    EXPECT_TRUE(restarted >= 1 && restarted <= 5)
+        << "Space on the final picture plays from the first, not from " << restarted;
+    EXPECT_GT(number_becomes(d, w, [restarted](int n) { return n > restarted; }), restarted)
+        << "and plays on";
+    enter_ends_it(how, ch, c);
+}
+
+// S saves the shown picture into the current folder as PROGRAM-NNN.png, its
+// pixels exactly the picture's, and the title says so.
+void saves_the_shown_picture(const launcher& how, const program_case& c, const std::string& d) {
+    std::string name = c.name;
+    int count = picture_count(c.prog);
+    char folder[] = "/tmp/saved-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    std::string last = saved_name(c.name, count), third = saved_name(c.name, 3);
+
+    // The final picture, right after the result block.
+    ASSERT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+    press_key(d, w, XK_s);
+    EXPECT_TRUE(title_becomes(d, w, name + " - done: saved " + last));
+    EXPECT_EQ(decoded_png(std::string(folder) + "/" + last), expected_picture(*c.prog));
+
+    // Picture 3, the head of iteration 2.
+    press_key(d, w, XK_Home);
+    press_key(d, w, XK_Right);
+    press_key(d, w, XK_Right);
+    std::string at_three = name + " - 3 of " + std::to_string(count);
+    ASSERT_TRUE(title_becomes(d, w, at_three));
+    press_key(d, w, XK_s);
+    EXPECT_TRUE(title_becomes(d, w, at_three + ": saved " + third));
+    EXPECT_EQ(decoded_png(std::string(folder) + "/" + third), expected_picture(*c.prog, 1));
+
+    enter_ends_it(how, ch, c);
+    std::remove((std::string(folder) + "/" + last).c_str());
+    std::remove((std::string(folder) + "/" + third).c_str());
+    rmdir(folder);
+}
+
+// S in a folder that takes no file: the title says why, the window still
+// answers and the run goes on.
+void says_why_a_picture_could_not_be_saved(const launcher& how, const program_case& c,
+                                           const std::string& d) {
+    std::string name = c.name;
+    in_folder here("/proc");  // takes no new file, not even from root
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    ASSERT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+    press_key(d, w, XK_s);
+    std::string file = saved_name(c.name, picture_count(c.prog));
+    EXPECT_TRUE(title_becomes(d, w, name + " - done: could not write " + file + " (", true))
+        << window_title(d, w);
+    press_key(d, w, XK_Home);
+    EXPECT_TRUE(title_becomes(d, w, name + " - 1 of " + std::to_string(picture_count(c.prog))));
+    enter_ends_it(how, ch, c);
+}
+
+}  // namespace
+
+const std::vector<window_scenario> window_scenarios = {
+    {"ShowsExactlyTheFinalTrajectories", shows_the_final_picture},
+    {"ScalesThePictureWhenResized", scales_the_picture_when_resized},
+    {"ReplaysThePicturesDrawnWithTheKeys", replays_the_pictures_with_the_keys},
+    {"SpacePlaysPausesAndPlaysAgainFromTheFirst", space_plays_and_pauses},
+    {"SavesTheShownPictureWithS", saves_the_shown_picture},
+    {"SaysWhyAPictureCouldNotBeSavedAndGoesOn", says_why_a_picture_could_not_be_saved},
+};
+
+std::vector<scenario_case> scenario_cases() {
+    std::vector<scenario_case> all;
+    for (const window_scenario& s : window_scenarios)
+        for (const program_case& p : programs) all.push_back({p, s});
+    return all;
+}
+
+std::string scenario_case_name(const scenario_case& c) {
+    return std::string(c.scenario.name) + "_" + c.program.name;
+}
+
+void PrintTo(const scenario_case& c, std::ostream* os) { *os << scenario_case_name(c); }
