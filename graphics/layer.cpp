@@ -22,6 +22,14 @@ namespace {
 
 const int window_stop_limit_ms = 1000;
 
+// The backend's start limit; a test that waits out a display that never
+// answers may shorten it (never lengthen it) with PURSUIT_TEST_START_LIMIT_MS.
+int start_limit_ms() {
+    const char* asked = std::getenv("PURSUIT_TEST_START_LIMIT_MS");
+    int ms = asked ? std::atoi(asked) : 0;
+    return ms > 0 && ms < window_start_limit_ms ? ms : window_start_limit_ms;
+}
+
 struct shared_life {
     std::mutex m;
     std::condition_variable changed;
@@ -115,8 +123,8 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     // window thread waiting inside the window system: it is abandoned there.
     char silent[80];
     std::snprintf(silent, sizeof silent, "the display did not answer within %d s",
-                  window_start_limit_ms / 1000);
-    if (wait_while(window_life::opening, window_start_limit_ms) == window_life::opening)
+                  start_limit_ms() / 1000);
+    if (wait_while(window_life::opening, start_limit_ms()) == window_life::opening)
         change_life({window_life::opening}, window_life::abandoned, silent);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
     problem[0] = 0;

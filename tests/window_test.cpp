@@ -482,6 +482,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Closing, testing::ValuesIn(closes),
 // Faults of the display itself, each on a server of its own.
 class Display : public testing::TestWithParam<program_case> {
    protected:
+    // The program's wait for a display that does not answer, shortened from
+    // 5 s to 1 s by its test hook.
+    const std::string short_wait = "PURSUIT_TEST_START_LIMIT_MS=1000";
     void SetUp() override {
         own = start_xserver();
         if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
@@ -521,7 +524,7 @@ TEST_P(Display, LostDuringTheSearchCostsNothing) {
 TEST_P(Display, ThatNeverAnswersCountsAsNone) {
     const program_case& c = GetParam();
     kill(own.pid, SIGSTOP);
-    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display, short_wait});
     expect_whole_run(ch, transcript(c.name));
 }
 
@@ -532,7 +535,7 @@ TEST_P(Display, ThatAnswersTooLateNeverShowsAWindow) {
     const program_case& c = GetParam();
     window_watch watch(own.display);
     kill(own.pid, SIGSTOP);
-    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display});
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display, short_wait});
     ASSERT_TRUE(read_until(ch, transcript(c.name), run_timeout_ms)) << ch.output;
     kill(own.pid, SIGCONT);
     EXPECT_TRUE(wait_until_other_thread_blocked(ch, SYS_clock_nanosleep, window_timeout_ms));
@@ -544,7 +547,7 @@ TEST_P(Display, ThatAnswersTooLateNeverShowsAWindow) {
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(ch.errors, std::string(c.name) +
-                             ": the display did not answer within 5 s: running without a window\n");
+                             ": the display did not answer within 1 s: running without a window\n");
 }
 
 // A display killed while SDL creates the window: no hang, no window, the
