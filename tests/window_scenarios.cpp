@@ -105,6 +105,7 @@ void space_plays_and_pauses(const launcher& how, const program_case& c, const st
     child ch;
     unsigned long w = how.run_to_the_wait(ch, c, d);
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    ASSERT_TRUE(title_becomes(d, w, std::string(c.name) + " - done: " + done_hint));  // keys count
 
     press_key(d, w, XK_Home);
     ASSERT_EQ(number_becomes(d, w, [](int n) { return n == 1; }), 1);

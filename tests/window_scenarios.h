@@ -12,9 +12,10 @@
 
 // How a suite starts its programs.
 struct launcher {
-    // Starts the program on display and runs it to its wait for Enter;
+    // Starts the program on display and runs it through its transcript;
     // returns its window, or 0 when it did not get there (and ends it,
-    // keeping what it said).
+    // keeping what it said). The window takes keys once its title says the
+    // run is done.
     unsigned long (*run_to_the_wait)(child& ch, const program_case& c, const std::string& display);
     // The program's standard output as the same bytes on Linux.
     std::string (*as_on_linux)(const std::string& output);
