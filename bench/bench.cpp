@@ -188,8 +188,129 @@ void window_start(benchmark::State& state, int what) {
     }
 }
 
+// A time in nanoseconds as the tables show it.
+std::string shown_time(double ns) {
+    char out[32];
+    if (ns >= 1e6)
+        std::snprintf(out, sizeof out, "%.3g ms", ns / 1e6);
+    else if (ns >= 1e3)
+        std::snprintf(out, sizeof out, "%.3g µs", ns / 1e3);
+    else
+        std::snprintf(out, sizeof out, "%.3g ns", ns);
+    return out;
+}
+
+std::string with_commas(double v) {
+    long n = std::lround(v);
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// What a benchmark measured: its median time (nanoseconds) and counters.
+struct measured {
+    double ns = 0;
+    std::map<std::string, double> counters;
+};
+using results = std::map<std::string, measured>;
+
+// Results as lines of name, time and the integrations counter, and back: the
+// report of one build compares with another's through this file.
+void save_results(const results& all, const char* file) {
+    std::FILE* f = std::fopen(file, "w");
+    if (!f) return;
+    for (const auto& [name, m] : all) {
+        auto i = m.counters.find("integrations");
+        std::fprintf(f, "%s %.6g %.6g\n", name.c_str(), m.ns,
+                     i == m.counters.end() ? 0.0 : i->second);
+    }
+    std::fclose(f);
+}
+
+results load_results(const char* file) {
+    results all;
+    std::FILE* f = file ? std::fopen(file, "r") : nullptr;
+    if (!f) return all;
+    char name[200];
+    double ns, integrations;
+    while (std::fscanf(f, "%199s %lf %lf", name, &ns, &integrations) == 3)
+        all[name] = {ns, {{"integrations", integrations}}};
+    std::fclose(f);
+    return all;
+}
+
+// The tables of the performance page (docs/performance.md), in Markdown:
+// what this build measured, and, given the other build's results, both
+// extended types side by side.
+void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
+    auto t = [&r](const std::string& name) { return r.count(name) ? r[name].ns : 0.0; };
+    if (!soft) {
+        std::fprintf(out, "### One integration against its floor\n\n");
+        std::fprintf(out, "| Benchmark | Time | Per step | Multiple of the floor |\n");
+        std::fprintf(out, "|---|---|---|---|\n");
+        for (const char* set : {"start", "late"}) {
+            double floor = t(std::string("floor/") + set);
+            for (const char* what : {"floor", "traj", "straightforward"}) {
+                double v = t(std::string(what) + "/" + set);
+                if (v <= 0 || floor <= 0) continue;
+                std::fprintf(out, "| `%s/%s` | %s | %s | %.2f |\n", what, set,
+                             shown_time(v).c_str(), shown_time(v / steps).c_str(), v / floor);
+            }
+        }
+        std::fprintf(out, "\n### Whole searches, leaving out some of the work\n\n");
+        std::fprintf(out,
+                     "| Left out | `gridsweep` | as fast | integrations | `planesweep` | "
+                     "as fast | integrations |\n|---|---|---|---|---|---|---|\n");
+        for (const auto& [name, s] : saving_steps) {
+            std::fprintf(out, "| %s |", name);
+            for (const char* prog : {"gridsweep", "planesweep"}) {
+                std::string first = std::string("savings/") + prog + "/" + saving_steps[0].first;
+                std::string key = std::string("savings/") + prog + "/" + name;
+                double v = t(key);
+                std::fprintf(out, " %s | %.2f | %s |", shown_time(v).c_str(),
+                             v > 0 ? t(first) / v : 0.0,
+                             with_commas(r[key].counters["integrations"]).c_str());
+            }
+            std::fprintf(out, "\n");
+        }
+        std::fprintf(out, "\n### Drawing and the window\n\n");
+        std::fprintf(out, "| Whole search | `gridsweep` | `planesweep` |\n|---|---|---|\n");
+        for (const char* how : {"unseen", "drawn", "window"}) {
+            std::fprintf(out, "| %s |", how);
+            for (const char* prog : {"gridsweep", "planesweep"}) {
+                double v = t(std::string("search/") + prog + "/" + how);
+                std::fprintf(out, " %s |", v > 0 ? shown_time(v).c_str() : "not measured");
+            }
+            std::fprintf(out, "\n");
+        }
+        std::fprintf(out, "\n| Window | Time |\n|---|---|\n");
+        for (const char* what : {"initgraph_to_visible", "pixel_to_screen"}) {
+            double v = t(std::string("window/") + what);
+            std::fprintf(out, "| `%s` | %s |\n", what,
+                         v > 0 ? shown_time(v).c_str() : "not measured");
+        }
+        std::fprintf(out, "\nFormatting one progress line (eight numbers, our own printing): %s.\n",
+                     shown_time(t("console/progress_line")).c_str());
+        return;
+    }
+    std::fprintf(out, "| Whole search, unseen | x87 unit | our own type | ratio |\n");
+    std::fprintf(out, "|---|---|---|---|\n");
+    for (const char* prog : {"gridsweep", "planesweep"}) {
+        std::string key = std::string("search/") + prog + "/unseen";
+        double hard = other.count(key) ? other.at(key).ns : 0, mine = t(key);
+        std::fprintf(out, "| `%s` | %s | %s | %.2f |\n", prog, shown_time(hard).c_str(),
+                     shown_time(mine).c_str(), hard > 0 ? mine / hard : 0.0);
+    }
+}
+
 // Prints, after the usual report, each benchmark of traj as a multiple of the
-// floor for the same costates, and each windowed search against its unseen twin.
+// floor for the same costates, and each windowed search against its unseen
+// twin. With BENCH_RESULTS it saves its medians to that file; with
+// BENCH_REPORT it writes the performance page's tables there, comparing with
+// the results in BENCH_COMPARE where given.
 class ratio_reporter : public benchmark::ConsoleReporter {
    public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -198,12 +319,24 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         for (const Run& r : runs) {
             bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.error_occurred || (r.run_type == Run::RT_Aggregate && !median)) continue;
-            if (median || !times.count(r.run_name.str()))
+            if (median || !times.count(r.run_name.str())) {
                 times[r.run_name.str()] = r.GetAdjustedRealTime();
+                measured& m = all[r.run_name.str()];
+                m.ns = r.GetAdjustedRealTime() * unit_ns(r.time_unit);
+                for (const auto& [name, c] : r.counters) m.counters[name] = c.value;
+            }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (const char* file = std::getenv("BENCH_RESULTS")) save_results(all, file);
+        if (const char* file = std::getenv("BENCH_REPORT")) {
+            if (std::FILE* out = std::fopen(file, "w")) {
+                write_tables(all, load_results(std::getenv("BENCH_COMPARE")), !ext_is_hardware,
+                             out);
+                std::fclose(out);
+            }
+        }
         std::printf("\n");
         for (const char* set : {"start", "late"}) {
             double floor = times[std::string("floor/") + set];
@@ -236,7 +369,14 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     }
 
    private:
+    static double unit_ns(benchmark::TimeUnit u) {
+        return u == benchmark::kSecond        ? 1e9
+               : u == benchmark::kMillisecond ? 1e6
+               : u == benchmark::kMicrosecond ? 1e3
+                                              : 1;
+    }
     std::map<std::string, double> times;
+    results all;
 };
 
 }  // namespace
