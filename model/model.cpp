@@ -13,7 +13,7 @@
 #include "model/chains.h"
 #include "model/ext.h"
 
-const float rho = 0;
+thread_local float rho = 0;
 
 namespace {
 
@@ -251,11 +251,11 @@ void traj_together(int n, const float (*p)[traj_costates], bool bounded, float b
 }
 
 // The clock t runs from 0 by the time step, rounded to float at each step,
-// while tmax > t. Every program integrates over one horizon, so its count is
-// found once and kept.
+// while tmax > t. A search integrates over one horizon, so its count is found
+// once and kept (by each thread, which may run searches of its own).
 int horizon_steps(float tmax) {
-    static float counted = NAN;
-    static int steps = 0;
+    thread_local float counted = NAN;
+    thread_local int steps = 0;
     if (!same_bits(tmax, counted)) {
         steps = 0;
         for (float t = 0; tmax > t; t = next_time(t)) steps++;

@@ -6,8 +6,10 @@
 
 #include <vector>
 
-// Orientation of the whole scenario in radians; zero in every program.
-extern const float rho;
+// Orientation of the whole scenario in radians: zero in every program. A
+// search oriented otherwise (pursuit's) sets it before it starts, on the
+// thread that runs it: each thread has its own.
+extern thread_local float rho;
 
 // One delai per integration step (chauffeur) or none (the sweep programs).
 enum class pacing { none, every_step };

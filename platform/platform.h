@@ -48,3 +48,7 @@ bool can_write_now(int fd);
 
 // Whether file descriptor fd is a terminal (a console).
 bool is_terminal(int fd);
+
+// File descriptor fd takes bytes as they are: no line end is turned into
+// another (Windows' text mode). Nothing on POSIX systems.
+void binary_stream(int fd);

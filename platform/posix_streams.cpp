@@ -98,3 +98,5 @@ bool can_write_now(int fd) {
     pollfd p = {fd, POLLOUT, 0};
     return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT);
 }
+
+void binary_stream(int) {}

@@ -98,3 +98,5 @@ bool can_write_now(int) { return true; }
 void keep_message_stream() {}
 int message_stream() { return 2; }
 void quiet_library_messages(bool) {}
+
+void binary_stream(int fd) { _setmode(fd, _O_BINARY); }

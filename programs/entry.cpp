@@ -94,6 +94,16 @@ void wait_for_enter() {
     enter->pressed.wait(lock, [] { return enter->done; });
 }
 
+// Opens the window, and says on both streams when it did not open.
+void open_window() {
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    int code = graphresult();
+    if (code != graph_ok) print("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
+    if (const char* problem = window_problem())
+        report("%s: %s: running without a window\n", program_name(), problem);
+}
+
 }  // namespace
 
 void wait_for_line(int in) {
@@ -103,25 +113,22 @@ void wait_for_line(int in) {
         if (read_byte(in, &byte) <= 0) return;  // end of input ends the wait as a line does
 }
 
-int program_main(const program& prog) {
+int program_main(const program& prog, const run_mode& mode) {
     hold_standard_streams();
     keep_message_stream();
     fail_writes_past_size_limits();
     set_thread_stack(thread_stack);
     on_window_close(end_from_window);
 
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    int code = graphresult();
-    if (code != graph_ok) print("Erreur initgraph %d 0x%X\n", code, (unsigned)code);
-    if (const char* problem = window_problem())
-        report("%s: %s: running without a window\n", program_name(), problem);
+    if (mode.window) open_window();
 
-    chauffeur(prog);
+    chauffeur(prog, mode);
 
-    if (is_terminal(0) && is_terminal(message_stream()))
-        report("%s: done; press Enter to close\n", program_name());
-    wait_for_enter();
+    if (mode.paused) {
+        if (is_terminal(0) && is_terminal(message_stream()))
+            report("%s: done; press Enter to close\n", program_name());
+        wait_for_enter();
+    }
     restorecrtmode();
     if (!claim_ending())  // the window's close is ending the process this instant
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));

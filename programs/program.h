@@ -6,15 +6,25 @@
 
 struct program {
     search_setup setup;
-    float tmax;   // horizon of every evaluation
-    float dpmin;  // the search ends once its step falls below this
-    int nmax;     // at most this many iterations
-    int pause;    // delai units after the result block
+    float tmax;     // horizon of every evaluation
+    float dpmin;    // the search ends once its step falls below this
+    int nmax;       // at most this many iterations
+    int pause;      // delai units after the result block
+    float rho = 0;  // the scenario's orientation, in radians
+    float start[max_costates] = {0, 0, 0, 1, 0, 0};  // start costates, before rotation by rho
+};
+
+// How a program is run: with its window (or none, and no word of it), and
+// with its pauses and the wait for Enter (or without: a search at full
+// speed that ends at once).
+struct run_mode {
+    bool window = true;
+    bool paused = true;
 };
 
 // The run function of every program, named chauffeur in all three after the
 // first of them: the search, the result block, the pause.
-void chauffeur(const program& prog);
+void chauffeur(const program& prog, const run_mode& mode = {});
 
 // The result block's write, as the window's close meets it.
 enum class result_block { to_come, printing, printed };
@@ -28,4 +38,4 @@ void wait_until_result_printed();
 void wait_for_line(int in);
 
 // The whole program: opens the window, runs the search, waits for Enter.
-int program_main(const program& prog);
+int program_main(const program& prog, const run_mode& mode = {});

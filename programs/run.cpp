@@ -47,10 +47,17 @@ void wait_until_result_printed() {
     result->printed.wait(lock, [] { return result->now == result_block::printed; });
 }
 
-void chauffeur(const program& prog) {
-    search found = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax);
+void chauffeur(const program& prog, const run_mode& mode) {
+    rho = prog.rho;
+    search_setup setup = prog.setup;
+    search_options options;
+    if (!mode.paused) {  // the pacing is a wait too: the same results at full speed
+        setup.pace = pacing::none;
+        options.paused = false;
+    }
+    search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options, prog.start);
     set_result_state(result_block::printing);
     print_result(found);
     set_result_state(result_block::printed);
-    pause_for(prog.pause);
+    if (mode.paused) pause_for(prog.pause);
 }

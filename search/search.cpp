@@ -14,6 +14,7 @@ const float start_dp = 0.5f;
 const int start_pause = 100;  // delai units between the start line and the first iteration
 
 void print_progress(const search& state, const char* head) {
+    if (!state.options.printed) return;
     const float* p = state.p;
     if (state.setup->has_pa2)
         print("%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f\n", head, state.sl1,
@@ -57,6 +58,14 @@ bool accept_if_lower(search& state, player who, const move* moves, int n) {
     return true;
 }
 
+// The start costates (the built-in ones without start), rotated by rho.
+void rotated_start(const float* start, float* p) {
+    const float built_in[max_costates] = {0, 0, 0, 1, 0, 0};
+    std::memcpy(p, start ? start : built_in, sizeof(float) * max_costates);
+    rotation(rho, &p[px1], &p[py1]);
+    rotation(rho, &p[px2], &p[py2]);
+}
+
 }  // namespace
 
 // Candidate and p may be the same costates.
@@ -73,6 +82,7 @@ search::search(const search_setup& rules, float tmax, const search_options& opti
       sl2(0),
       dp(start_dp),
       s(0),
+      options(options),
       eval(new evaluator(rules, tmax, options)) {}
 search::search(search&&) noexcept = default;
 search::~search() = default;
@@ -89,12 +99,10 @@ void trials::try_each(player who, const move* moves, int n) {
 search start_search(const search_setup& setup, float tmax, const search_options& options,
                     const float* from) {
     search state(setup, tmax, options);
-    const float built_in[max_costates] = {0, 0, 0, 1, 0, 0};
-    std::memcpy(state.p, from ? from : built_in, sizeof state.p);
-    if (!from) {
-        rotation(rho, &state.p[px1], &state.p[py1]);
-        rotation(rho, &state.p[px2], &state.p[py2]);
-    }
+    if (from)
+        std::memcpy(state.p, from, sizeof state.p);
+    else
+        rotated_start(nullptr, state.p);
     show_current(state);
     return state;
 }
@@ -110,10 +118,12 @@ void iterate(search& state) {
 }
 
 search solve(const search_setup& setup, float tmax, float dpmin, int nmax,
-             const search_options& options) {
-    search state = start_search(setup, tmax, options);
+             const search_options& options, const float* start) {
+    float from[max_costates];
+    rotated_start(start, from);
+    search state = start_search(setup, tmax, options, from);
     print_start(state);
-    pause_for(start_pause);
+    if (options.paused) pause_for(start_pause);
     while (++state.s <= nmax) {
         iterate(state);
         if (state.dp < dpmin) break;

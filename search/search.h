@@ -17,6 +17,7 @@ struct search {
     float sl1, sl2;         // their costs (pursuer, evader), always from one evaluation of p
     float dp;               // trial step
     int s;                  // iteration counter
+    search_options options;
 
     search(const search_setup& setup, float tmax, const search_options& options);
     search(search&&) noexcept;
@@ -46,11 +47,12 @@ class trials {
     search& search_;
 };
 
-// Runs the whole search from the start point, printing the start, progress and
-// end lines, and returns it as it ended: the final costs and costates, the
-// iteration counter and the step.
+// Runs the whole search from the start costates start (given before their
+// rotation by rho; without them, the built-in 0, 0, 0, 1, 0, 0), printing the
+// start, progress and end lines, and returns it as it ended: the final costs
+// and costates, the iteration counter and the step.
 search solve(const search_setup& setup, float tmax, float dpmin, int nmax,
-             const search_options& options = {});
+             const search_options& options = {}, const float* start = nullptr);
 
 // The search at its start point, evaluated with drawing, before any line:
 // from the costates from (taken as they are), or, without them, from the

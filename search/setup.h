@@ -44,10 +44,12 @@ struct savings {
                              // recorded while they were judged
 };
 
-// How a search finds its evaluations. None of it changes a line printed.
+// How a search runs beside its rules and limits. None of it changes a result.
 struct search_options {
     bool drawn = true;  // the shown evaluations draw (traj's draw 1); false: the search is unseen
     savings saving = {};
+    bool printed = true;  // the start, progress and end lines are printed
+    bool paused = true;   // the pause between the start line and the first iteration
 };
 
 // What the evaluations of a search cost.
