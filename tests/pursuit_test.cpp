@@ -1,0 +1,346 @@
+// pursuit as a user runs it, without a display: run without settings gives
+// each program's transcript; run with settings gives what the search gives
+// for them in this process; a sweep's bytes are the same on one thread and
+// on eight, resumed after a kill or from a torn row, and each row is run's
+// result for its point; bad input gets one line and status 2, and no file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "programs/settings.h"
+#include "tests/process.h"
+
+namespace {
+
+const int run_timeout_ms = 300000;  // generous: the sanitizer builds run slowly
+
+struct ran {
+    int status;
+    std::string out, errors;
+};
+
+ran pursuit(const std::vector<std::string>& args) {
+    child ch = start(program_path("pursuit"), args, input::dev_null);
+    int status = finish(ch, run_timeout_ms);
+    return {exit_code(status), ch.output, ch.errors};
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A folder of the test's own for the sweeps' files.
+struct scratch {
+    std::string dir;
+    scratch() {
+        char d[] = "/tmp/pursuit-XXXXXX";
+        dir = mkdtemp(d) ? d : "/tmp";
+    }
+    ~scratch() {
+        std::string rm = "rm -rf '" + dir + "'";
+        if (std::system(rm.c_str()) != 0) {
+            // a folder left in /tmp costs nothing but room
+        }
+    }
+    std::string operator()(const std::string& name) const { return dir + "/" + name; }
+};
+
+TEST(PursuitRun, WithoutSettingsPrintsTheProgramsTranscript) {
+    for (const char* name : {"chauffeur", "gridsweep", "planesweep"}) {
+        ran r = pursuit({"run", name});
+        EXPECT_EQ(r.status, 0) << name << r.errors;
+        EXPECT_EQ(r.out, transcript(name)) << name;
+    }
+}
+
+// The lines the search prints for prog, and the result block, as the
+// search gives them in this process.
+std::string expected_lines(const program& prog) {
+    testing::internal::CaptureStdout();
+    chauffeur(prog, {false, false});
+    return testing::internal::GetCapturedStdout();
+}
+
+// Each setting alone and a few together, for each move set, against the
+// search run here with the same settings.
+TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
+    const struct {
+        const program* prog;
+        std::vector<std::string> args;
+        void (*set)(program& p);
+    } cases[] = {
+        {&gridsweep_program, {"--rho", "0.5"}, [](program& p) { p.rho = 0.5f; }},
+        {&chauffeur_program, {"--rho=-1.25"}, [](program& p) { p.rho = -1.25f; }},
+        {&planesweep_program, {"--tmax", "2.5"}, [](program& p) { p.tmax = 2.5f; }},
+        {&gridsweep_program, {"--dpmin", "0.2"}, [](program& p) { p.dpmin = 0.2f; }},
+        {&planesweep_program, {"--nmax", "7"}, [](program& p) { p.nmax = 7; }},
+        {&chauffeur_program,
+         {"--start", "0.5,-1,2,1,1,3"},
+         [](program& p) {
+             const float s[] = {0.5f, -1, 2, 1, 1, 3};
+             std::copy(s, s + 6, p.start);
+         }},
+        {&planesweep_program,
+         {"--start", "1e-3,0,0,-2,0.25"},
+         [](program& p) {
+             const float s[] = {1e-3f, 0, 0, -2, 0.25f};
+             std::copy(s, s + 5, p.start);
+         }},
+        {&gridsweep_program,
+         {"--rho", "2", "--start", "0,0,0,1,0,0", "--tmax", "1.5", "--nmax", "20"},
+         [](program& p) {
+             p.rho = 2;
+             p.tmax = 1.5f;
+             p.nmax = 20;
+         }},
+        {&planesweep_program,
+         {"--dpmin=0.01", "--rho=0.1", "--nmax=50"},
+         [](program& p) {
+             p.dpmin = 0.01f;
+             p.rho = 0.1f;
+             p.nmax = 50;
+         }},
+    };
+    for (const auto& c : cases) {
+        program prog = *c.prog;
+        c.set(prog);
+        std::string name = c.prog == &chauffeur_program   ? "chauffeur"
+                           : c.prog == &gridsweep_program ? "gridsweep"
+                                                          : "planesweep";
+        std::vector<std::string> args = {"run", name, "--no-window", "--no-pause"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ran r = pursuit(args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.out, expected_lines(prog)) << name << " " << c.args[0];
+        EXPECT_EQ(r.errors, "");
+    }
+    rho = 0;
+}
+
+const std::vector<std::string> grid = {"sweep",       "planesweep", "--vary",
+                                       "px2=-2:2:13", "--vary",     "rho=0:0.3:4"};
+
+TEST(PursuitSweep, GivesTheSameBytesOnOneThreadAndOnEight) {
+    std::vector<std::string> one = grid, eight = grid;
+    one.insert(one.end(), {"--jobs", "1"});
+    eight.insert(eight.end(), {"--jobs", "8"});
+    ran a = pursuit(one), b = pursuit(eight);
+    EXPECT_EQ(a.status, 0) << a.errors;
+    EXPECT_EQ(a.out, b.out);
+    int rows = 0;
+    for (char ch : a.out) rows += ch == '\n';
+    EXPECT_EQ(rows, 1 + 13 * 4);
+    EXPECT_EQ(a.out.rfind("program,rho,tmax,dpmin,nmax,start_px1,", 0), 0u);
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char ch : line) {
+        if (ch == ',')
+            out.emplace_back();
+        else if (ch != '\r')
+            out.back() += ch;
+    }
+    return out;
+}
+
+// A row's costs and costates, printed as the result block prints them.
+std::string as_result_block(const std::vector<std::string>& f, bool has_pa2) {
+    auto six = [&](int i) {
+        char out[64];
+        format_line(out, sizeof out, "%f", (double)std::strtof(f[(size_t)i].c_str(), nullptr));
+        return std::string(out);
+    };
+    std::string s = "sl1=" + six(14) + " sl2=" + six(15) + " px1=" + six(16) + " py1=" + six(17) +
+                    " pa1=" + six(18) + " px2=" + six(19) + " py2=" + six(20);
+    return s + (has_pa2 ? " pa2=" + six(21) : "") + "\n";
+}
+
+// Every row of a small sweep of each move set is what run gives for its point.
+TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
+    for (const char* name : {"chauffeur", "gridsweep", "planesweep"}) {
+        ran sweep = pursuit({"sweep", name, "--vary", "rho=-0.5:0.5:2", "--vary", "py2=0:1:2"});
+        ASSERT_EQ(sweep.status, 0) << sweep.errors;
+        std::istringstream lines(sweep.out);
+        std::string line;
+        std::getline(lines, line);  // the header
+        int rows = 0;
+        while (std::getline(lines, line)) {
+            std::vector<std::string> f = fields(line);
+            ASSERT_EQ(f.size(), 22u) << line;
+            bool has_pa2 = std::string(name) != "planesweep";
+            std::string start = f[5] + "," + f[6] + "," + f[7] + "," + f[8] + "," + f[9] +
+                                (has_pa2 ? "," + f[10] : "");
+            ran r = pursuit(
+                {"run", name, "--no-window", "--no-pause", "--rho", f[1], "--start", start});
+            std::string block = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+            EXPECT_EQ(block, as_result_block(f, has_pa2)) << name << " row " << rows + 1;
+            EXPECT_NE(r.out.find("rho=" + std::string(f[1] == "-0.5" ? "-0.500000" : "0.500000")),
+                      std::string::npos);
+            rows++;
+        }
+        EXPECT_EQ(rows, 4);
+    }
+}
+
+// The number of whole rows in a sweep's file.
+int rows_in(const std::string& path) {
+    std::string text = read_file(path);
+    int n = 0;
+    for (char ch : text) n += ch == '\n';
+    return n - 1;
+}
+
+// A sweep killed (SIGKILL) once its .partial holds some rows, then resumed,
+// ends with the bytes of an unbroken run; so does one whose last row was
+// torn, and the .partial is gone once the file is whole.
+TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
+    scratch at;
+    std::vector<std::string> args = {"sweep",        "planesweep", "--vary",
+                                     "px2=-3:3:160", "--jobs",     "2"};
+    std::vector<std::string> whole = args;
+    whole.insert(whole.end(), {"--out", at("whole.csv")});
+    ASSERT_EQ(pursuit(whole).status, 0);
+    std::string expected = read_file(at("whole.csv"));
+
+    std::vector<std::string> killed = args;
+    killed.insert(killed.end(), {"--out", at("killed.csv")});
+    child ch = start(program_path("pursuit"), killed, input::dev_null);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (rows_in(at("killed.csv.partial")) < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(ch.pid, SIGKILL);
+    finish(ch, run_timeout_ms);
+    int kept = rows_in(at("killed.csv.partial"));
+    ASSERT_GE(kept, 5);
+    ASSERT_LT(kept, 2000) << "the sweep ended before the kill";
+    killed.push_back("--resume");
+    ran resumed = pursuit(killed);
+    EXPECT_EQ(resumed.status, 0) << resumed.errors;
+    EXPECT_EQ(read_file(at("killed.csv")), expected);
+    EXPECT_FALSE(exists(at("killed.csv.partial")));
+
+    // A .partial whose last row stops halfway: that row is computed again.
+    std::string torn = expected.substr(0, expected.find('\n', expected.size() / 2) + 1);
+    torn += expected.substr(torn.size(), 30);
+    std::ofstream(at("torn.csv.partial"), std::ios::binary) << torn;
+    std::vector<std::string> again = args;
+    again.insert(again.end(), {"--out", at("torn.csv"), "--resume"});
+    ran r = pursuit(again);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(read_file(at("torn.csv")), expected);
+}
+
+// What bad input gets: one line naming the fault, status 2, and no file
+// made or changed.
+TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
+    scratch at;
+    std::ofstream(at("other.csv.partial"), std::ios::binary)
+        << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
+           "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
+           "gridsweep,9,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
+           "-8018,-10892,-9426\r\n";
+    std::string other_before = read_file(at("other.csv.partial"));
+    const std::string out = at("out.csv");
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, "pursuit needs run, sweep or help (pursuit --help)"},
+        {{"swep", "gridsweep"}, "unknown command 'swep' (did you mean sweep?)"},
+        {{"run", "GridSweep"}, "no program named 'GridSweep' (did you mean gridsweep?)"},
+        {{"run"}, "pursuit run needs a program: chauffeur, gridsweep or planesweep"},
+        {{"run", "gridsweep", "--tmx", "3"},
+         "unknown option --tmx of pursuit run (did you mean --tmax?)"},
+        {{"run", "gridsweep", "--rho", "0.5x"}, "--rho is not a number: '0.5x'"},
+        {{"run", "gridsweep", "--rho", " 1"}, "--rho is not a number: ' 1'"},
+        {{"run", "gridsweep", "--rho"}, "--rho needs a value"},
+        {{"run", "gridsweep", "--tmax", "1000.5"}, "tmax above 1000 is refused"},
+        {{"run", "gridsweep", "--nmax", "0"}, "--nmax must be at least 1, not 0"},
+        {{"run", "gridsweep", "--nmax", "2.5"}, "--nmax is not a whole number: '2.5'"},
+        {{"run", "gridsweep", "--start", "0,0,0,1,0"},
+         "--start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '0,0,0,1,0'"},
+        {{"run", "gridsweep", "--no-window=yes"}, "--no-window takes no value"},
+        {{"sweep", "gridsweep", "--out", out}, "pursuit sweep needs at least one --vary"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1", "--out", out},
+         "--vary takes NAME=FROM:TO:COUNT, not 'rho=0:1'"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:0", "--out", out},
+         "--vary's COUNT must be at least 1, not 0"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:a:3", "--out", out},
+         "--vary's TO is not a number: 'a'"},
+        {{"sweep", "gridsweep", "--vary", "tmax=1:2000:3", "--out", out},
+         "tmax above 1000 is refused"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:20000", "--vary", "px1=0:1:20000", "--out", out},
+         "more than 100 million points"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--vary", "rho=0:1:3", "--out", out},
+         "--vary names rho twice"},
+        {{"sweep", "gridsweep", "--vary", "rhoo=0:1:3", "--out", out},
+         "--vary cannot vary 'rhoo' (did you mean rho?)"},
+        {{"sweep", "planesweep", "--vary", "pa2=0:1:3", "--out", out},
+         "--vary cannot vary pa2: this program's costates have none"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--vary", "px1=0:1:3", "--vary", "py1=0:1:3",
+          "--plot", at("p.svg"), "--out", out},
+         "--plot draws one or two varied settings, not 3"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
+         "--plot-value is sl1 or sl2, not 'sl3'"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("none/x.csv")},
+         "cannot write " + at("none/x.csv") + ".partial (No such file or directory)"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot", at("none/x.svg"), "--out", out},
+         "cannot write " + at("none/x.svg") + " (no folder " + at("none") + ")"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", out, "--resume"},
+         "--resume: cannot read " + out + ".partial (No such file or directory)"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("other.csv"), "--resume"},
+         "--resume: " + at("other.csv.partial") +
+             " was written by another command line (row 1 is not this sweep's)"},
+        {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
+    };
+    for (const auto& c : cases) {
+        ran r = pursuit(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += " " + a;
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.errors, "pursuit: " + c.line + "\n") << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_FALSE(exists(out)) << shown;
+        EXPECT_FALSE(exists(out + ".partial")) << shown;
+        EXPECT_FALSE(exists(at("p.svg"))) << shown;
+    }
+    EXPECT_EQ(read_file(at("other.csv.partial")), other_before);
+    EXPECT_FALSE(exists(at("other.csv")));
+}
+
+TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"help", "sweep"},
+                                                 {"sweep", "gridsweep", "--help"},
+                                                 {"help", "run"}}) {
+        ran r = pursuit(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("--start"), std::string::npos) << args[0];
+        EXPECT_EQ(r.errors, "");
+    }
+    EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
+}
+
+}  // namespace
