@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "bench/straightforward.h"
 #include "console/console.h"
 #include "graphics/graphics.h"
 #include "model/ext.h"
 #include "programs/settings.h"
+#include "programs/sweep.h"
 
 namespace {
 
@@ -165,6 +167,56 @@ void search_in_window(benchmark::State& state, const program& prog) {
     whole_search(state, prog, {});
 }
 
+// One point of a sweep: a whole search unseen, unprinted and unpaced, as
+// pursuit sweep runs it. Reports searches a second.
+void sweep_point_search(benchmark::State& state, const program& prog) {
+    search_setup setup = prog.setup;
+    setup.pace = pacing::none;
+    search_options options;
+    options.drawn = false;
+    options.printed = false;
+    options.paused = false;
+    for (auto _ : state) {
+        search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options);
+        benchmark::DoNotOptimize(found.sl1);
+    }
+    state.counters["searches"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A sweep of 48 gridsweep points (20 iterations each) on jobs threads, its
+// CSV to the null device.
+void sweep_on_threads(benchmark::State& state, int jobs) {
+    sweep_request r;
+    r.name = "gridsweep";
+    r.prog = gridsweep_program;
+    r.prog.nmax = 20;
+    r.vary = {{setting::px2, {}}};
+    for (int i = 0; i < 48; i++) r.vary[0].values.push_back(-2.0f + (float)i / 12);
+    r.jobs = jobs;
+    r.progress = false;
+    std::fflush(stdout);
+    int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    for (auto _ : state) {
+        if (run_sweep(r) != 0) state.SkipWithError("the sweep failed");
+        std::fflush(stdout);
+    }
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    close(null);
+}
+
+// 1, 2, 4, 8 threads and every core.
+std::vector<int> sweep_thread_counts() {
+    int all = (int)std::max(1u, std::thread::hardware_concurrency());
+    std::vector<int> counts;
+    for (int n : {1, 2, 4, 8})
+        if (n < all) counts.push_back(n);
+    counts.push_back(all);
+    return counts;
+}
+
 // The window's start-up, timed by a fresh process each time (initgraph opens
 // one window per process): what = 0, initgraph until the window is mapped with
 // its first picture; what = 1, a drawn pixel until the X server shows it.
@@ -294,6 +346,23 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
         }
         std::fprintf(out, "\nFormatting one progress line (eight numbers, our own printing): %s.\n",
                      shown_time(t("console/progress_line")).c_str());
+        std::fprintf(out,
+                     "\n### Sweeps\n\n| Move set | One search | Searches a second, "
+                     "one core |\n|---|---|---|\n");
+        for (const char* prog : {"chauffeur", "gridsweep", "planesweep"}) {
+            double v = t(std::string("sweep/point/") + prog);
+            std::fprintf(out, "| `%s` | %s | %.1f |\n", prog, shown_time(v).c_str(),
+                         v > 0 ? 1e9 / v : 0.0);
+        }
+        std::fprintf(out, "\n| Threads | 48 gridsweep points | Speed-up | Of linear |\n");
+        std::fprintf(out, "|---|---|---|---|\n");
+        double single = t("sweep/threads/1/real_time");
+        for (int jobs : sweep_thread_counts()) {
+            double v = t("sweep/threads/" + std::to_string(jobs) + "/real_time");
+            double speedup = v > 0 ? single / v : 0;
+            std::fprintf(out, "| %d | %s | %.2f | %.2f |\n", jobs, shown_time(v).c_str(), speedup,
+                         speedup / jobs);
+        }
         return;
     }
     std::fprintf(out, "| Whole search, unseen | x87 unit | our own type | ratio |\n");
@@ -408,6 +477,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("search/" + std::string(name) + "/window").c_str(),
                                      search_in_window, *prog)
             ->Unit(benchmark::kMillisecond);
+
+    const std::pair<const char*, const program*> move_sets[] = {
+        {"chauffeur", &chauffeur_program},
+        {"gridsweep", &gridsweep_program},
+        {"planesweep", &planesweep_program}};
+    for (auto [name, prog] : move_sets)
+        benchmark::RegisterBenchmark(("sweep/point/" + std::string(name)).c_str(),
+                                     sweep_point_search, *prog)
+            ->Unit(benchmark::kMillisecond);
+    for (int jobs : sweep_thread_counts())
+        benchmark::RegisterBenchmark(("sweep/threads/" + std::to_string(jobs)).c_str(),
+                                     sweep_on_threads, jobs)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 
     benchmark::RegisterBenchmark("window/initgraph_to_visible", window_start, 0)
         ->UseManualTime()

@@ -42,6 +42,7 @@ struct sweep_request {
     bool resume = false;       // continue out's .partial
     std::string plot;          // the SVG file; empty: none
     bool plot_sl2 = false;     // a map of sl2 instead of sl1
+    bool progress = true;      // on standard error, where it is a terminal
 };
 
 // The most points a sweep takes.

@@ -242,7 +242,7 @@ int run_sweep(const sweep_request& r) {
     for (int j = 0; j < jobs; j++)
         workers.emplace_back(work, std::cref(r), std::ref(q), points, plotting ? &sl1 : nullptr,
                              plotting ? &sl2 : nullptr);
-    progress shown{is_terminal(2), points, done};
+    progress shown{r.progress && is_terminal(2), points, done};
     bool ok = true;
     while (done < points && ok) {
         std::string batch;
