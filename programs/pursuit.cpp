@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "programs/command_line.h"
+#include "programs/ranks.h"
 #include "programs/sweep.h"
 
 namespace {
@@ -67,9 +68,16 @@ int help(const std::vector<std::string>& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Leaves the ranks of an MPI run however main returns.
+struct ranks_joined {
+    ranks_joined(int* argc, char*** argv) { start_ranks(argc, argv); }
+    ~ranks_joined() { end_ranks(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ranks_joined ranks(&argc, &argv);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         if (args.empty()) throw usage_error("pursuit needs run, sweep or help (pursuit --help)");
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
         throw usage_error("unknown command '" + command + "'" +
                           (near.empty() ? "" : " (did you mean " + near + "?)"));
     } catch (const usage_error& e) {
-        report("pursuit: %s\n", e.what());
+        if (this_rank() == 0) report("pursuit: %s\n", e.what());  // one line, not one a rank
         return 2;
     }
 }

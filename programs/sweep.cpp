@@ -22,6 +22,7 @@
 #include "console/shortest.h"
 #include "platform/platform.h"
 #include "programs/plot.h"
+#include "programs/ranks.h"
 
 const char* const sweep_header =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
@@ -123,28 +124,6 @@ std::string duration(double seconds) {
     return out;
 }
 
-// Progress on standard error, where it is a terminal: points done of all,
-// the rate, the time left.
-struct progress {
-    bool shown = is_terminal(2);
-    long points, from;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), last = start;
-
-    void update(long done, bool final = false) {
-        auto now = std::chrono::steady_clock::now();
-        if (!shown || (!final && now - last < std::chrono::milliseconds(progress_every_ms))) return;
-        last = now;
-        double seconds = std::chrono::duration<double>(now - start).count();
-        double rate = seconds > 0 ? (double)(done - from) / seconds : 0;
-        std::string left = rate > 0 ? duration((double)(points - done) / rate) + " left" : "";
-        char line[200];
-        std::snprintf(line, sizeof line, "\rpursuit: %ld of %ld points, %.1f a second%s%s\033[K%s",
-                      done, points, rate, left.empty() ? "" : ", ", left.c_str(),
-                      final ? "\n" : "");
-        report("%s", line);
-    }
-};
-
 // The rows computed and not yet written, handed from the workers to the
 // writer.
 struct row_queue {
@@ -155,22 +134,11 @@ struct row_queue {
     std::atomic<bool> stop{false};
 };
 
-void work(const sweep_request& r, row_queue& q, long points, std::vector<float>* sl1,
-          std::vector<float>* sl2) {
+void work(const sweep_request& r, row_queue& q, long points) {
     for (long i; !q.stop.load() && (i = q.next.fetch_add(1)) < points;) {
-        program p = sweep_point(r, i);
-        search found = search_point(p);
-        std::string row = row_inputs(r, p);
-        row += "," + std::to_string(found.s) + "," + std::to_string(found.stats().evaluations) +
-               "," + number(found.dp) + "," + number(found.sl1) + "," + number(found.sl2);
-        for (int c = px1; c <= pa2; c++)
-            row += "," + (c == pa2 && !p.setup.has_pa2 ? std::string() : number(found.p[c]));
-        if (sl1) {
-            (*sl1)[i] = found.sl1;
-            (*sl2)[i] = found.sl2;
-        }
+        std::string row = sweep_row(r, i) + line_end;
         std::lock_guard<std::mutex> lock(q.m);
-        q.rows[i] = row + line_end;
+        q.rows[i] = row;
         q.ready.notify_all();
     }
 }
@@ -185,6 +153,78 @@ int failed(const std::string& what) {
 }
 
 }  // namespace
+
+// Progress on standard error, where it is a terminal: points done of all,
+// the rate, the time left.
+void sweep_output::progress_line::update(long done, bool final) {
+    auto now = std::chrono::steady_clock::now();
+    if (!shown || (!final && now - last < std::chrono::milliseconds(progress_every_ms))) return;
+    last = now;
+    double seconds = std::chrono::duration<double>(now - start).count();
+    double rate = seconds > 0 ? (double)(done - from) / seconds : 0;
+    std::string left = rate > 0 ? duration((double)(points - done) / rate) + " left" : "";
+    char line[200];
+    std::snprintf(line, sizeof line, "\rpursuit: %ld of %ld points, %.1f a second%s%s\033[K%s",
+                  done, points, rate, left.empty() ? "" : ", ", left.c_str(), final ? "\n" : "");
+    report("%s", line);
+}
+
+sweep_output::sweep_output(const sweep_request& r)
+    : r_(r), points_(sweep_points(r)), partial_(r.out + ".partial") {
+    if (!r.plot.empty()) {
+        std::filesystem::path folder = std::filesystem::path(r.plot).parent_path();
+        std::error_code e;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, e))
+            throw usage_error("cannot write " + r.plot + " (no folder " + folder.string() + ")");
+        sl1_.resize((size_t)points_);
+        sl2_.resize((size_t)points_);
+    }
+    if (r.out.empty()) {
+        binary_stream(1);
+        out_ = stdout;
+    } else {
+        if (r.resume) done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &sl1_, &sl2_);
+        out_ = std::fopen(partial_.c_str(), r.resume ? "ab" : "wb");
+        if (!out_)
+            throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
+    }
+    ok_ = done_ > 0 || write_text(out_, std::string(sweep_header) + line_end);
+    shown_.shown = r.progress && is_terminal(2);
+    shown_.points = points_;
+    shown_.from = done_;
+}
+
+bool sweep_output::write(const std::map<long, std::string>& rows) {
+    std::string batch;
+    for (auto it = rows.find(done_); it != rows.end() && it->first == done_; ++it, done_++) {
+        batch += it->second;
+        if (!sl1_.empty()) row_costs(it->second, &sl1_[(size_t)done_], &sl2_[(size_t)done_]);
+    }
+    if (batch.empty()) return ok_;
+    ok_ = ok_ && write_text(out_, batch) && std::fflush(out_) == 0;
+    if (!ok_ && !error_) error_ = errno;
+    shown_.update(done_);
+    return ok_;
+}
+
+int sweep_output::finish() {
+    std::string name = r_.out.empty() ? "standard output" : partial_;
+    if (!ok_)
+        return failed("could not write " + name +
+                      (error_ ? std::string(" (") + std::strerror(error_) + ")" : ""));
+    shown_.update(done_, true);
+    if (!r_.out.empty()) {
+        if (std::fclose(out_) != 0) return failed("could not write " + partial_);
+        std::error_code e;
+        std::filesystem::rename(partial_, r_.out, e);
+        if (e)
+            return failed("could not rename " + partial_ + " to " + r_.out + " (" + e.message() +
+                          ")");
+    }
+    std::string why;
+    if (!sl1_.empty() && !write_plot(r_, sl1_, sl2_, &why)) return failed(why);
+    return 0;
+}
 
 long sweep_points(const sweep_request& r) {
     long n = 1;
@@ -203,75 +243,38 @@ program sweep_point(const sweep_request& r, long i) {
 }
 
 std::string sweep_row(const sweep_request& r, long i) {
-    row_queue q;
-    q.next = i;
-    work(r, q, i + 1, nullptr, nullptr);
-    std::string row = q.rows[i];
-    return row.substr(0, row.size() - 2);
+    program p = sweep_point(r, i);
+    search found = search_point(p);
+    std::string row = row_inputs(r, p);
+    row += "," + std::to_string(found.s) + "," + std::to_string(found.stats().evaluations) + "," +
+           number(found.dp) + "," + number(found.sl1) + "," + number(found.sl2);
+    for (int c = px1; c <= pa2; c++)
+        row += "," + (c == pa2 && !p.setup.has_pa2 ? std::string() : number(found.p[c]));
+    return row;
 }
 
 int run_sweep(const sweep_request& r) {
+    if (rank_count() > 1) return run_sweep_on_ranks(r);
+    sweep_output out(r);
     long points = sweep_points(r);
-    bool plotting = !r.plot.empty();
-    std::vector<float> sl1(plotting ? (size_t)points : 0), sl2(sl1.size());
-    std::string partial = r.out + ".partial";
-    long done = 0;
-    if (plotting) {
-        std::filesystem::path folder = std::filesystem::path(r.plot).parent_path();
-        std::error_code e;
-        if (!folder.empty() && !std::filesystem::is_directory(folder, e))
-            throw usage_error("cannot write " + r.plot + " (no folder " + folder.string() + ")");
-    }
-    std::FILE* out = stdout;
-    if (r.out.empty()) {
-        binary_stream(1);
-    } else {
-        if (r.resume) done = resumed_rows(r, partial, plotting ? &sl1 : nullptr, &sl2);
-        out = std::fopen(partial.c_str(), r.resume ? "ab" : "wb");
-        if (!out) throw usage_error("cannot write " + partial + " (" + std::strerror(errno) + ")");
-    }
-    if (!plotting) sl2.clear();
-    if (done == 0 && !write_text(out, std::string(sweep_header) + line_end))
-        return failed("could not write " + (r.out.empty() ? "standard output" : partial));
-
     row_queue q;
-    q.next = done;
+    q.next = out.done();
     int jobs = r.jobs > 0 ? r.jobs : (int)std::max(1u, std::thread::hardware_concurrency());
-    jobs = (int)std::min<long>(jobs, std::max(1L, points - done));
+    jobs = (int)std::min<long>(jobs, std::max(1L, points - out.done()));
     std::vector<std::thread> workers;
-    for (int j = 0; j < jobs; j++)
-        workers.emplace_back(work, std::cref(r), std::ref(q), points, plotting ? &sl1 : nullptr,
-                             plotting ? &sl2 : nullptr);
-    progress shown{r.progress && is_terminal(2), points, done};
-    bool ok = true;
-    while (done < points && ok) {
-        std::string batch;
-        {
-            std::unique_lock<std::mutex> lock(q.m);
-            q.ready.wait_for(lock, std::chrono::milliseconds(progress_every_ms),
-                             [&] { return q.rows.count(done) > 0; });
-            for (auto it = q.rows.find(done); it != q.rows.end() && it->first == done;
-                 it = q.rows.erase(it), done++)
-                batch += it->second;
-        }
-        ok = write_text(out, batch) && std::fflush(out) == 0;
-        shown.update(done);
+    for (int j = 0; j < jobs; j++) workers.emplace_back(work, std::cref(r), std::ref(q), points);
+    while (out.done() < points) {
+        std::unique_lock<std::mutex> lock(q.m);
+        q.ready.wait_for(lock, std::chrono::milliseconds(progress_every_ms),
+                         [&] { return q.rows.count(out.done()) > 0; });
+        std::map<long, std::string> ready;
+        for (auto it = q.rows.find(out.done());
+             it != q.rows.end() && it->first == out.done() + (long)ready.size();)
+            ready.insert(q.rows.extract(it++));
+        lock.unlock();
+        if (!out.write(ready)) break;
     }
     q.stop = true;
     for (std::thread& w : workers) w.join();
-    if (!ok)
-        return failed("could not write " + (r.out.empty() ? "standard output" : partial) + " (" +
-                      std::strerror(errno) + ")");
-    shown.update(done, true);
-    if (!r.out.empty()) {
-        if (std::fclose(out) != 0) return failed("could not write " + partial);
-        std::error_code e;
-        std::filesystem::rename(partial, r.out, e);
-        if (e)
-            return failed("could not rename " + partial + " to " + r.out + " (" + e.message() +
-                          ")");
-    }
-    std::string why;
-    if (plotting && !write_plot(r, sl1, sl2, &why)) return failed(why);
-    return 0;
+    return out.finish();
 }

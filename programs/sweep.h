@@ -2,6 +2,9 @@
 // or pauses, on threads of their own; one CSV row a point, in grid order.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,44 @@ program sweep_point(const sweep_request& r, long i);
 // The CSV row of point i (without its line end), from the search it ran.
 std::string sweep_row(const sweep_request& r, long i);
 
-// Runs the sweep: the rows into r.out (through r.out + ".partial", renamed
-// when whole) or to standard output, and the plot. Returns the exit status:
-// 0, 1 on a write error, 2 for a command line found wrong before anything
-// was written (with its line on standard error).
+// Where a sweep's rows go, in grid order: r.out's .partial (continued with
+// --resume), renamed to r.out when whole, or standard output; and the plot
+// made from them. The constructor throws usage_error for an output that
+// cannot be opened, before anything is written.
+class sweep_output {
+   public:
+    explicit sweep_output(const sweep_request& r);
+    // The rows written so far (resumed ones included).
+    long done() const { return done_; }
+    // Writes the rows of rows (index and line) that come next in grid order;
+    // false once a write failed.
+    bool write(const std::map<long, std::string>& rows);
+    // Closes and renames the file, draws the plot; the exit status.
+    int finish();
+
+   private:
+    struct progress_line {
+        bool shown = false;
+        long points = 0, from = 0;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(),
+                                              last = start;
+        void update(long done, bool final = false);
+    };
+    const sweep_request& r_;
+    long points_, done_ = 0;
+    std::string partial_;
+    std::FILE* out_ = nullptr;
+    bool ok_ = true;
+    int error_ = 0;
+    std::vector<float> sl1_, sl2_;  // the final costs, for the plot
+    progress_line shown_;
+};
+
+// Runs the sweep on r.jobs threads, or across the ranks of an MPI run: the
+// rows through a sweep_output. Returns the exit status, 0 or 1 on a write
+// error; throws usage_error for an output that cannot be opened.
 int run_sweep(const sweep_request& r);
+
+// The same across the ranks of an MPI run (ranks.h): rank 0 hands the points
+// out as they are asked for and writes; the other ranks search.
+int run_sweep_on_ranks(const sweep_request& r);

@@ -153,6 +153,25 @@ TEST(PursuitSweep, GivesTheSameBytesOnOneThreadAndOnEight) {
     EXPECT_EQ(a.out.rfind("program,rho,tmax,dpmin,nmax,start_px1,", 0), 0u);
 }
 
+#ifdef MPIRUN
+// Across one rank and three (more than the cores, where need be), the bytes
+// of one thread.
+TEST(PursuitSweep, GivesTheSameBytesAcrossMpiRanks) {
+    std::vector<std::string> one = grid;
+    one.insert(one.end(), {"--jobs", "1"});
+    std::string expected = pursuit(one).out;
+    for (const char* ranks : {"1", "3"}) {
+        std::vector<std::string> args = {"--oversubscribe", "-np", ranks};
+        if (geteuid() == 0) args.insert(args.begin(), "--allow-run-as-root");
+        args.push_back(program_path("pursuit"));
+        args.insert(args.end(), grid.begin(), grid.end());
+        child ch = start(MPIRUN, args, input::dev_null);
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        EXPECT_EQ(ch.output, expected) << ranks << " ranks";
+    }
+}
+#endif
+
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out(1);
     for (char ch : line) {
