@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "console/console.h"
@@ -34,6 +35,11 @@ const char* const line_end = "\r\n";  // RFC 4180's
 const int fields = 22;
 const int sl1_field = 14, sl2_field = 15;
 const int progress_every_ms = 500;
+#ifdef __EMSCRIPTEN__
+const bool threads_start = false;  // the web build has one thread: it does the work
+#else
+const bool threads_start = true;
+#endif
 
 std::string number(float v) {
     char out[shortest_capacity];
@@ -262,7 +268,12 @@ int run_sweep(const sweep_request& r) {
     int jobs = r.jobs > 0 ? r.jobs : (int)std::max(1u, std::thread::hardware_concurrency());
     jobs = (int)std::min<long>(jobs, std::max(1L, points - out.done()));
     std::vector<std::thread> workers;
-    for (int j = 0; j < jobs; j++) workers.emplace_back(work, std::cref(r), std::ref(q), points);
+    try {
+        for (int j = 0; threads_start && j < jobs; j++)
+            workers.emplace_back(work, std::cref(r), std::ref(q), points);
+    } catch (const std::system_error&) {  // a limit on threads: those started do the work
+    }
+    if (workers.empty()) work(r, q, points);
     while (out.done() < points) {
         std::unique_lock<std::mutex> lock(q.m);
         q.ready.wait_for(lock, std::chrono::milliseconds(progress_every_ms),

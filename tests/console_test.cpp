@@ -10,8 +10,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/fixed.h"
+#include "console/shortest.h"
 
 namespace {
 
@@ -110,3 +112,36 @@ TEST(Console, FormatsTheProgramsLines) {
 }
 
 }  // namespace
+
+// The shortest decimal of a float reads back to it, and the plain way of
+// finding it (for C++ libraries without to_chars for floats) gives the very
+// bytes to_chars gives, on floats of every size, powers of two (where the
+// gap below is half the gap above) and the edges of the range.
+TEST(Shortest, ReadsBackAndIsTheSameFoundEitherWay) {
+    const float specials[] = {0.0f,        -0.0f,         1.0f,           0.1f,     -2.5f,
+                              1e7f,        1e8f,          123456.7f,      3e-5f,    1e-45f,
+                              -1e-40f,     3.4028235e38f, 1.1754944e-38f, INFINITY, -INFINITY,
+                              16777216.0f, 0.3f};
+    std::vector<float> all(std::begin(specials), std::end(specials));
+    for (int e = -149; e <= 127; e++) all.push_back(std::ldexp(1.0f, e));
+    std::mt19937 random(4);
+    for (int i = 0; i < 200000; i++) {
+        uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isnan(f)) all.push_back(f);
+    }
+    for (float f : all) {
+        char fast[shortest_capacity], plain[shortest_capacity];
+        format_shortest(fast, f);
+        format_shortest_plainly(plain, f);
+        ASSERT_STREQ(plain, fast) << std::hexfloat << f;
+        if (std::isfinite(f)) {
+            float back = std::strtof(fast, nullptr);
+            ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << fast;
+        }
+    }
+    char nan[shortest_capacity];
+    format_shortest_plainly(nan, NAN);
+    EXPECT_STREQ(nan, "nan");
+}

@@ -41,7 +41,7 @@ configure() {
     fi
 }
 
-# build_programs DIR [CMAKE OPTION...]: builds the three programs in DIR,
+# build_programs DIR [CMAKE OPTION...]: builds the four programs in DIR,
 # configured without tests, so that the run packages are all it needs. It
 # configures again whenever the last configure did not finish (it leaves a
 # cache but no build.ninja).
@@ -50,7 +50,7 @@ build_programs() {
     shift
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" ||
         return 1
-    build "$dir" chauffeur gridsweep planesweep
+    build "$dir" chauffeur gridsweep planesweep pursuit
 }
 
 # build DIR [TARGET...]: builds the targets (all without any) in DIR, showing
@@ -64,7 +64,7 @@ build() {
     cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}" 2>&1 | progress >&2
 }
 
-# build_web DIR [CMAKE OPTION...]: builds the three programs for a browser,
+# build_web DIR [CMAKE OPTION...]: builds the four programs for a browser,
 # with the page beside them, in DIR. Debian's emscripten needs its Node
 # modules found where Debian puts them, and Node 20 run without its fetch.
 export NODE_PATH=/usr/share/nodejs
@@ -75,7 +75,7 @@ build_web() {
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$web_emulator" "$@" || return 1
-    build "$dir" chauffeur gridsweep planesweep
+    build "$dir" chauffeur gridsweep planesweep pursuit
 }
 
 # The build's lines less those that say nothing was done.
