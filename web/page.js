@@ -1,5 +1,6 @@
-// The page: starts the program the address names (?program=NAME) in a Web
-// Worker and shows what it hands over. The picture canvas holds the
+// The page: starts the program the address names (?program=NAME, with the
+// settings it gives, if any: rho, start, tmax, dpmin, nmax) in a Web Worker
+// and shows what it hands over. The picture canvas holds the
 // program's own 640 x 480 pixels (CSS scales it); every picture the search
 // drew stays, for the slider and the keys; the players' costs are plotted
 // from the console lines; the transcript is exactly the program's standard
@@ -293,7 +294,11 @@ for (const a of document.querySelectorAll('#picker a'))
 if (programs.includes(program)) {
   document.title = program + ': the search, in a browser';
   set_state('running');
-  const worker = new Worker('worker.js?program=' + program);
+  const address = new URLSearchParams({ program });
+  const here = new URLSearchParams(location.search);
+  for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
+    if (here.has(name)) address.set(name, here.get(name));
+  const worker = new Worker('worker.js?' + address);
   const transcript = $('transcript');
   worker.onmessage = ({ data }) => {
     if (data.kind === 'palette') store.palette = data.palette;

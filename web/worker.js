@@ -3,9 +3,17 @@
 // console line the worker hands the page the line and what the program kept
 // of its pictures since the line before: the entries (a pixel's index times
 // 16 plus its colour) and where each new picture begins. The wait for Enter
-// ends at once, as at the end of input.
+// ends at once, as at the end of input. With settings in its address (rho,
+// start, tmax, dpmin, nmax) it runs `pursuit run PROGRAM` with them instead;
+// with mode=point, one point of a sweep: no window and no pauses.
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
-const program = new URL(self.location.href).searchParams.get('program');
+const params = new URL(self.location.href).searchParams;
+const program = params.get('program');
+const settings = [];
+for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
+  if (params.has(name)) settings.push('--' + name, params.get(name));
+const point = params.get('mode') === 'point';
+const with_pursuit = settings.length > 0 || point;
 
 let entries_sent = 0;
 let pictures_sent = 0;
@@ -25,7 +33,9 @@ function kept_since_last_line() {
 
 var Module = {
   thisProgram: program,
-  arguments: [],
+  arguments: with_pursuit
+    ? ['run', program, ...settings, ...(point ? ['--no-window', '--no-pause'] : [])]
+    : [],
   print(line) {
     const kept = kept_since_last_line();
     self.postMessage({ kind: 'line', line, entries: kept.entries, starts: kept.starts },
@@ -43,7 +53,7 @@ var Module = {
 };
 
 if (programs.includes(program)) {
-  importScripts(program + '.js');
+  importScripts((with_pursuit ? 'pursuit' : program) + '.js');
 } else {
   self.postMessage({ kind: 'abort', what: 'no program named ' + program });
 }
