@@ -5,10 +5,11 @@
 #include "graphics/replay.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,11 +130,12 @@ TEST_F(Replay, SpacePlaysFromTheFirstAndPausesWhereItIs) {
 // S names the file after the shown picture (and the program) and says in the
 // title what it did, saved or why not; the next key clears that.
 TEST_F(Replay, SaveNamesTheFileAfterTheShownPicture) {
-    char folder[] = "/tmp/replay-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    char back[4096];
-    ASSERT_NE(getcwd(back, sizeof back), nullptr);
-    ASSERT_EQ(chdir(folder), 0);
+    namespace fs = std::filesystem;
+    fs::path folder =
+        fs::temp_directory_path() / ("replay-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directory(folder));
+    fs::path back = fs::current_path();
+    fs::current_path(folder);
     replay_key(window_key::first);
     replay_key(window_key::next);
     replay_key(window_key::save);
@@ -145,8 +147,8 @@ TEST_F(Replay, SaveNamesTheFileAfterTheShownPicture) {
         EXPECT_EQ(said.rfind(head + "could not write " + file + " (", 0), 0u) << said;
     replay_key(window_key::next);
     EXPECT_EQ(title(), "gridsweep - 3 of 5");
-    EXPECT_EQ(chdir(back), 0);
-    rmdir(folder);
+    fs::current_path(back);
+    fs::remove_all(folder);
 }
 
 // Before any key the final picture is the live one, and the title says the
