@@ -13,8 +13,6 @@
 #include "model/chains.h"
 #include "model/ext.h"
 
-thread_local float rho = 0;
-
 namespace {
 
 // The scenario, the same for every program.

@@ -9,7 +9,7 @@
 // Orientation of the whole scenario in radians: zero in every program. A
 // search oriented otherwise (pursuit's) sets it before it starts, on the
 // thread that runs it: each thread has its own.
-extern thread_local float rho;
+inline thread_local float rho = 0;
 
 // One delai per integration step (chauffeur) or none (the sweep programs).
 enum class pacing { none, every_step };
