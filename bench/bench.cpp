@@ -170,14 +170,8 @@ void search_in_window(benchmark::State& state, const program& prog) {
 // One point of a sweep: a whole search unseen, unprinted and unpaced, as
 // pursuit sweep runs it. Reports searches a second.
 void sweep_point_search(benchmark::State& state, const program& prog) {
-    search_setup setup = prog.setup;
-    setup.pace = pacing::none;
-    search_options options;
-    options.drawn = false;
-    options.printed = false;
-    options.paused = false;
     for (auto _ : state) {
-        search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options);
+        search found = search_point(prog);
         benchmark::DoNotOptimize(found.sl1);
     }
     state.counters["searches"] =

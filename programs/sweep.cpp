@@ -56,8 +56,8 @@ std::string row_inputs(const sweep_request& r, const program& p) {
     return row;
 }
 
-// The search of one point: unseen, unprinted, at full speed (the pacing
-// changes no result), oriented by the point's rho on this thread.
+}  // namespace
+
 search search_point(const program& p) {
     rho = p.rho;
     search_setup setup = p.setup;
@@ -68,6 +68,8 @@ search search_point(const program& p) {
     options.paused = false;
     return solve(setup, p.tmax, p.dpmin, p.nmax, options, p.start);
 }
+
+namespace {
 
 std::vector<std::string> split(const std::string& row) {
     std::vector<std::string> out(1);

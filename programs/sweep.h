@@ -18,6 +18,10 @@ extern const char* const sweep_header;
 long sweep_points(const sweep_request& r);
 program sweep_point(const sweep_request& r, long i);
 
+// The search of a sweep's point: unseen, unprinted, at full speed (the
+// pacing changes no result), oriented by the point's rho on this thread.
+search search_point(const program& p);
+
 // The CSV row of point i (without its line end), from the search it ran.
 std::string sweep_row(const sweep_request& r, long i);
 

@@ -7,11 +7,11 @@
 // the page meets no error. EXPECTED_PICTURES is the native tool that writes
 // those pictures; TRANSCRIPTS the folder of the runs without a window.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { serve, launch } = require('./browser');
 
 const [site, program, expected_tool, transcripts] = process.argv.slice(2);
 const run_timeout_ms = 180000;
@@ -41,18 +41,6 @@ function difference(seen, expected) {
     `${wrong} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`;
 }
 
-// Serves the site on a free port; resolves to the server and its address.
-function serve() {
-  const server = spawn(process.execPath, [path.join(__dirname, '../../web/serve.js'), site, '0']);
-  return new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
-      if (m) resolve({ server, address: `http://127.0.0.1:${m[1]}` });
-    });
-    server.on('exit', () => reject(new Error('the server ended')));
-  });
-}
-
 const canvas_pixels = () => {
   const d = document.getElementById('picture').getContext('2d').getImageData(0, 0, 640, 480).data;
   const out = new Array(640 * 480);
@@ -66,12 +54,8 @@ const shown_number = () => {
 const next_frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
 
 async function main() {
-  const { server, address } = await serve();
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu'],
-  });
+  const { server, address } = await serve(site);
+  const browser = await launch();
   try {
     const page = await browser.newPage();
     const errors = [];

@@ -7,9 +7,8 @@
 // `pursuit sweep` rows; and a sweep that cannot run says why. PURSUIT is the
 // native pursuit program.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { execFileSync } = require('child_process');
+const { serve, launch } = require('./browser');
 
 const [site, native] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -18,17 +17,6 @@ let failures = 0;
 function check(ok, what, detail) {
   console.log(`${ok ? 'ok' : 'not ok'} - settings: ${what}${ok || !detail ? '' : ': ' + detail}`);
   if (!ok) failures++;
-}
-
-function serve() {
-  const server = spawn(process.execPath, [path.join(__dirname, '../../web/serve.js'), site, '0']);
-  return new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
-      if (m) resolve({ server, address: `http://127.0.0.1:${m[1]}` });
-    });
-    server.on('exit', () => reject(new Error('the server ended')));
-  });
 }
 
 // The native sweep's final costs, as the result block prints them: each the
@@ -54,12 +42,8 @@ async function sweep_on_page(page, fields) {
 }
 
 async function main() {
-  const { server, address } = await serve();
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu'],
-  });
+  const { server, address } = await serve(site);
+  const browser = await launch();
   try {
     const page = await browser.newPage();
     const errors = [];
