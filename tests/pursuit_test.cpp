@@ -165,7 +165,10 @@ TEST(PursuitSweep, GivesTheSameBytesAcrossMpiRanks) {
         if (geteuid() == 0) args.insert(args.begin(), "--allow-run-as-root");
         args.push_back(program_path("pursuit"));
         args.insert(args.end(), grid.begin(), grid.end());
-        child ch = start(MPIRUN, args, input::dev_null);
+        // hwloc's GL component, which mpirun loads, asks every X server of the
+        // machine about its screens, and waits for good on one that is
+        // stopped (as the window tests stop theirs): it is left out.
+        child ch = start(MPIRUN, args, input::dev_null, {"HWLOC_COMPONENTS=-gl"});
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
         EXPECT_EQ(ch.output, expected) << ranks << " ranks";
     }
@@ -230,13 +233,14 @@ int rows_in(const std::string& path) {
     return n - 1;
 }
 
-// A sweep killed (SIGKILL) once its .partial holds some rows, then resumed,
-// ends with the bytes of an unbroken run; so does one whose last row was
-// torn, and the .partial is gone once the file is whole.
+// A sweep killed (SIGKILL) once its .partial holds some rows (of 2000, so
+// that nearly all of them are still to come), then resumed, ends with the
+// bytes of an unbroken run; so does one whose last row was torn, and the
+// .partial is gone once the file is whole.
 TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
     scratch at;
-    std::vector<std::string> args = {"sweep",        "planesweep", "--vary",
-                                     "px2=-3:3:160", "--jobs",     "2"};
+    std::vector<std::string> args = {"sweep",  "gridsweep", "--vary", "px2=-3:3:2000",
+                                     "--nmax", "3",         "--jobs", "2"};
     std::vector<std::string> whole = args;
     whole.insert(whole.end(), {"--out", at("whole.csv")});
     ASSERT_EQ(pursuit(whole).status, 0);
