@@ -334,7 +334,7 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
         }
         std::fprintf(out, "\n| Window | Time |\n|---|---|\n");
         for (const char* what : {"initgraph_to_visible", "pixel_to_screen"}) {
-            double v = t(std::string("window/") + what + "/manual_time");
+            double v = t(std::string("window/") + what + "/iterations:10/manual_time");
             std::fprintf(out, "| `%s` | %s |\n", what,
                          v > 0 ? shown_time(v).c_str() : "not measured");
         }

@@ -6,10 +6,12 @@
 // order, the same bytes as one thread gives.
 #include <mpi.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "programs/ranks.h"
@@ -18,6 +20,7 @@
 namespace {
 
 const int request_tag = 1, answer_tag = 2;
+const int poll_us = 200;  // rank 0's sleep between looks for a request
 bool joined = false;
 
 // A request: the index of the row it carries (-1: none), then the row.
@@ -54,8 +57,15 @@ int hand_out_points(const sweep_request& r, sweep_output* out) {
     std::map<long, std::string> rows;
     bool ok = true;
     while (searching > 0) {
+        // Polled with a short sleep between, so that rank 0 leaves its core
+        // to a searching rank instead of spinning in MPI's wait.
         MPI_Status status;
-        MPI_Probe(MPI_ANY_SOURCE, request_tag, MPI_COMM_WORLD, &status);
+        int pending = 0;
+        for (;;) {
+            MPI_Iprobe(MPI_ANY_SOURCE, request_tag, MPI_COMM_WORLD, &pending, &status);
+            if (pending) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(poll_us));
+        }
         int size;
         MPI_Get_count(&status, MPI_CHAR, &size);
         std::vector<char> m((size_t)size);
