@@ -353,6 +353,18 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
     EXPECT_FALSE(exists(at("other.csv")));
 }
 
+// Output that cannot be written once the sweep runs (a full disk) is a
+// write error: status 1 and one line, not a refused command line.
+TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
+    output full;
+    full.to = output::file;
+    full.path = "/dev/full";
+    child ch = start(program_path("pursuit"), {"sweep", "gridsweep", "--vary", "rho=0:1:3"},
+                     input::dev_null, {}, full);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 1);
+    EXPECT_EQ(ch.errors.rfind("pursuit: could not write standard output", 0), 0u) << ch.errors;
+}
+
 TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                  {"help", "sweep"},
