@@ -109,6 +109,10 @@ std::string on_a_terminal(const std::string& name) {
     int terminal = -1;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
+        // The terminal is a UTF-8 one, as a Windows console takes any text:
+        // wine must be told, since a machine may have no locale set at all.
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
         setenv("WINEPREFIX", wine_prefix().c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
