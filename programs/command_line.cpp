@@ -66,13 +66,7 @@ long read_count(const std::string& what, const std::string& text) {
 // The start costates px1,py1,pa1,px2,py2[,pa2]: six, or five for a set
 // without pa2.
 void read_start(program& prog, const std::string& text) {
-    std::vector<std::string> parts(1);
-    for (char ch : text) {
-        if (ch == ',')
-            parts.emplace_back();
-        else
-            parts.back() += ch;
-    }
+    std::vector<std::string> parts = split_at_commas(text);
     size_t wanted = prog.setup.has_pa2 ? 6 : 5;
     if (parts.size() != wanted)
         throw usage_error("--start takes " + std::to_string(wanted) +
@@ -230,35 +224,25 @@ const program& program_named(const std::string& name) {
 }
 
 void set_setting(program& prog, setting s, float v) {
-    switch (s) {
-        case setting::rho:
-            prog.rho = v;
-            break;
-        case setting::tmax:
-            prog.tmax = v;
-            break;
-        case setting::dpmin:
-            prog.dpmin = v;
-            break;
-        case setting::px1:
-            prog.start[px1] = v;
-            break;
-        case setting::py1:
-            prog.start[py1] = v;
-            break;
-        case setting::pa1:
-            prog.start[pa1] = v;
-            break;
-        case setting::px2:
-            prog.start[px2] = v;
-            break;
-        case setting::py2:
-            prog.start[py2] = v;
-            break;
-        case setting::pa2:
-            prog.start[pa2] = v;
-            break;
+    if (s == setting::rho)
+        prog.rho = v;
+    else if (s == setting::tmax)
+        prog.tmax = v;
+    else if (s == setting::dpmin)
+        prog.dpmin = v;
+    else  // a start costate: they stand in the costate set's order
+        prog.start[(size_t)((int)s - (int)setting::px1)] = v;
+}
+
+std::vector<std::string> split_at_commas(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char ch : text) {
+        if (ch == ',')
+            parts.emplace_back();
+        else
+            parts.back() += ch;
     }
+    return parts;
 }
 
 run_request read_run(const std::vector<std::string>& args) {

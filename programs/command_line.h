@@ -14,7 +14,8 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The settings a sweep may vary, by their names on the command line.
+// The settings a sweep may vary, by their names on the command line; the
+// start costates in the costate set's order.
 enum class setting { rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2 };
 const char* setting_name(setting s);
 
@@ -60,3 +61,6 @@ std::string nearest(const std::string& word, const std::vector<std::string>& kno
 
 // Sets setting s of prog to v.
 void set_setting(program& prog, setting s, float v);
+
+// The parts of a text between its commas ("1,,2": "1", "", "2").
+std::vector<std::string> split_at_commas(const std::string& text);

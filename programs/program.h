@@ -11,7 +11,7 @@ struct program {
     int nmax;       // at most this many iterations
     int pause;      // delai units after the result block
     float rho = 0;  // the scenario's orientation, in radians
-    float start[max_costates] = {0, 0, 0, 1, 0, 0};  // start costates, before rotation by rho
+    std::array<float, max_costates> start = built_in_start;  // before the rotation by rho
 };
 
 // How a program is run: with its window (or none, and no word of it), and

@@ -55,7 +55,7 @@ void chauffeur(const program& prog, const run_mode& mode) {
         setup.pace = pacing::none;
         options.paused = false;
     }
-    search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options, prog.start);
+    search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
     set_result_state(result_block::printing);
     print_result(found);
     set_result_state(result_block::printed);

@@ -66,25 +66,14 @@ search search_point(const program& p) {
     options.drawn = false;
     options.printed = false;
     options.paused = false;
-    return solve(setup, p.tmax, p.dpmin, p.nmax, options, p.start);
+    return solve(setup, p.tmax, p.dpmin, p.nmax, options, p.start.data());
 }
 
 namespace {
 
-std::vector<std::string> split(const std::string& row) {
-    std::vector<std::string> out(1);
-    for (char ch : row) {
-        if (ch == ',')
-            out.emplace_back();
-        else
-            out.back() += ch;
-    }
-    return out;
-}
-
 // The costs a row gives, for the plot.
 void row_costs(const std::string& row, float* sl1, float* sl2) {
-    std::vector<std::string> f = split(row);
+    std::vector<std::string> f = split_at_commas(row);
     *sl1 = std::strtof(f[sl1_field].c_str(), nullptr);
     *sl2 = std::strtof(f[sl2_field].c_str(), nullptr);
 }
@@ -109,7 +98,7 @@ long resumed_rows(const sweep_request& r, const std::string& path, std::vector<f
         std::string row = text.substr(at, end - at);
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) + "," : "";
         if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 ||
-            split(row).size() != (size_t)fields)
+            split_at_commas(row).size() != (size_t)fields)
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
         if (sl1) row_costs(row, &(*sl1)[rows], &(*sl2)[rows]);

@@ -60,8 +60,7 @@ bool accept_if_lower(search& state, player who, const move* moves, int n) {
 
 // The start costates (the built-in ones without start), rotated by rho.
 void rotated_start(const float* start, float* p) {
-    const float built_in[max_costates] = {0, 0, 0, 1, 0, 0};
-    std::memcpy(p, start ? start : built_in, sizeof(float) * max_costates);
+    std::memcpy(p, start ? start : built_in_start.data(), sizeof(float) * max_costates);
     rotation(rho, &p[px1], &p[py1]);
     rotation(rho, &p[px2], &p[py2]);
 }

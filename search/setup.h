@@ -3,11 +3,16 @@
 // evaluations are found but no result, and what they cost.
 #pragma once
 
+#include <array>
+
 #include "model/model.h"
 
 // Indices into the costate set, always in this order. A set without pa2
 // (planesweep) has five costates.
 enum { px1, py1, pa1, px2, py2, pa2, max_costates };
+
+// Where every program's search starts, before the rotation by rho.
+constexpr std::array<float, max_costates> built_in_start = {0, 0, 0, 1, 0, 0};
 
 // A trial step: offsets added to count costates from first on; each moved
 // costate is the current float plus its offset, rounded to float.

@@ -98,13 +98,13 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
          {"--start", "0.5,-1,2,1,1,3"},
          [](program& p) {
              const float s[] = {0.5f, -1, 2, 1, 1, 3};
-             std::copy(s, s + 6, p.start);
+             std::copy(s, s + 6, p.start.begin());
          }},
         {&planesweep_program,
          {"--start", "1e-3,0,0,-2,0.25"},
          [](program& p) {
              const float s[] = {1e-3f, 0, 0, -2, 0.25f};
-             std::copy(s, s + 5, p.start);
+             std::copy(s, s + 5, p.start.begin());
          }},
         {&gridsweep_program,
          {"--rho", "2", "--start", "0,0,0,1,0,0", "--tmax", "1.5", "--nmax", "20"},
