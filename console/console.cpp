@@ -88,7 +88,7 @@ size_t vformat(char* buf, size_t size, const char* format, va_list args) {
 void vwrite(int fd, const char* format, va_list args) {
     char line[line_capacity];
     size_t n = vformat(line, sizeof line, format, args);
-    bool ok = write_all(fd, line, n);
+    bool ok = fd == 1 ? write_all(fd, line, n) : write_message(fd, line, n);
     if (fd == 1) {
         if (!ok) lost.store(true);
         written.fetch_add((long)n);

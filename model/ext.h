@@ -14,6 +14,15 @@
 #error "32-bit x86 needs float and double on SSE: build with -msse2 -mfpmath=sse"
 #endif
 
+// Fast-math options let the compiler reassociate a chain, drop its rounding
+// tests as always false (the two-sum error, Dekker's terms), assume no
+// infinity or NaN, or replace a division by a reciprocal: each changes
+// digits. Every one the compiler makes known is refused here.
+#if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__ || defined(__ASSOCIATIVE_MATH__) || \
+    defined(__NO_SIGNED_ZEROS__) || defined(__RECIPROCAL_MATH__)
+#error "the figures need exact floating point: build without -ffast-math, -Ofast or its parts"
+#endif
+
 #if LDBL_MANT_DIG == 64 && FLT_EVAL_METHOD == 0 && !EXTENDED_SOFT
 using ext = long double;
 constexpr bool ext_is_hardware = true;

@@ -13,6 +13,12 @@ const char* program_name();
 // a regular file, no part of the text stays: the file ends where it did.
 bool write_all(int fd, const char* text, std::size_t n);
 
+// Writes as write_all does, for the program's messages: a stream that lost
+// its reader fails the write instead of raising SIGPIPE, since no message is
+// worth the transcript. (SIGPIPE stays for standard output, whose reader
+// leaving ends the program as it ends any command-line tool.)
+bool write_message(int fd, const char* text, std::size_t n);
+
 // From here on, reading the terminal from a background job does not stop the
 // whole process (its window with it): read_byte waits instead until the job
 // is in the foreground again. Nothing on Windows.
@@ -27,7 +33,9 @@ void set_thread_stack(std::size_t bytes);
 void fail_writes_past_size_limits();
 
 // Reads one byte from file descriptor fd: 1, or 0 at the end of input, or -1
-// on an error.
+// on an error. A background job's read of its terminal waits until the job
+// is in the foreground; an orphaned job, which no shell can bring there,
+// reads the end of input.
 int read_byte(int fd, char* byte);
 
 // Whether file descriptor fd is open; if not, it is opened on the null

@@ -1,8 +1,10 @@
 // The standard streams on POSIX systems: the same calls on Linux and other
 // POSIX systems and in the web build, whose C library is POSIX too.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,48 @@ void take_back(int fd, std::size_t part) {
         lseek(fd, end - (off_t)part, SEEK_SET);
 }
 
+// Whether parent, the parent of a member of our process group, is in
+// another group of our session: a shell that can bring the group to the
+// foreground.
+bool is_job_control_parent(pid_t parent) {
+    pid_t group = getpgid(parent);
+    return group != -1 && group != getpgrp() && getsid(parent) == getsid(0);
+}
+
+// A process group is orphaned when no member has a parent in another group
+// of the same session: no shell will ever bring it to the foreground, so a
+// background read of the terminal fails for good. The members are found in
+// /proc; where there is none, our own parent decides.
+bool group_is_orphaned() {
+    DIR* procs = opendir("/proc");
+    if (!procs) return !is_job_control_parent(getppid());
+    bool orphaned = true;
+    while (dirent* entry = readdir(procs)) {
+        char path[300], stat_line[600];
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ssize_t n = read(fd, stat_line, sizeof stat_line - 1);
+        close(fd);
+        if (n <= 0) continue;
+        stat_line[n] = 0;
+        // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+        const char* after_name = std::strrchr(stat_line, ')');
+        int parent = 0, group = 0;
+        char state = 0;
+        if (!after_name || std::sscanf(after_name + 1, " %c %d %d", &state, &parent, &group) != 3)
+            continue;
+        bool gone = state == 'Z' || state == 'X';  // a member that has exited counts for nothing
+        if (!gone && group == getpgrp() && is_job_control_parent(parent)) {
+            orphaned = false;
+            break;
+        }
+    }
+    closedir(procs);
+    return orphaned;
+}
+
 }  // namespace
 
 bool write_all(int fd, const char* text, std::size_t n) {
@@ -48,6 +92,23 @@ bool write_all(int fd, const char* text, std::size_t n) {
     return true;
 }
 
+bool write_message(int fd, const char* text, std::size_t n) {
+    sigset_t pipe_signal, before, pending;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    sigpending(&pending);
+    bool was_pending = sigismember(&pending, SIGPIPE);
+    bool ok = write_all(fd, text, n);
+    sigpending(&pending);
+    if (!was_pending && sigismember(&pending, SIGPIPE)) {  // raised by this write: taken here
+        timespec now = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
+}
+
 void fail_writes_past_size_limits() { signal(SIGXFSZ, SIG_IGN); }
 
 void read_terminal_in_background() { signal(SIGTTIN, SIG_IGN); }
@@ -60,7 +121,9 @@ int read_byte(int fd, char* byte) {
             pollfd p = {fd, POLLIN, 0};
             poll(&p, 1, -1);
         } else if (errno == EIO && tcgetpgrp(fd) != getpgrp()) {
-            // A background job's read of its terminal: again once in the foreground.
+            // A background job's read of its terminal: again once in the
+            // foreground, unless no shell can ever bring it there.
+            if (group_is_orphaned()) return 0;
             usleep(background_retry_us);
         } else if (errno != EINTR) {
             return -1;

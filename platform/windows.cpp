@@ -65,6 +65,9 @@ bool write_all(int fd, const char* text, std::size_t n) {
     return true;
 }
 
+// Windows raises no signal for a pipe without a reader: the write just fails.
+bool write_message(int fd, const char* text, std::size_t n) { return write_all(fd, text, n); }
+
 int read_byte(int fd, char* byte) {
     int n = _read(fd, byte, 1);
     return n < 0 ? -1 : n;

@@ -1,13 +1,17 @@
 // The three programs end to end as processes without a display: the whole
 // console transcript byte for byte, whatever the input and the arguments.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -247,6 +251,179 @@ TEST(FinalLine, LeavesWhatFollowsItUnread) {
         EXPECT_EQ(ch.output, c.left) << c.input.size() << " bytes of input";
     }
     std::remove(path.c_str());
+}
+
+// Reads a whole file.
+std::string file_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
+// In a child that is about to become a program: its standard streams are in,
+// out and err, SIGPIPE is at its default, and no display is named.
+[[noreturn]] void exec_program(const std::string& program, int in, int out, int err) {
+    signal(SIGPIPE, SIG_DFL);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string path = program_path(program);
+    execl(path.c_str(), path.c_str(), (char*)nullptr);
+    _exit(127);
+}
+
+// Standard error that takes nothing (a full disk) or has lost its reader (a
+// pipe whose reading end is closed): the message about the window is lost,
+// and nothing else is. The whole transcript is written and the status is 0.
+TEST_P(Program, LosesNothingWhenStandardErrorFails) {
+    std::string program = GetParam();
+    std::string out = testing::TempDir() + program + "-" + std::to_string(getpid()) + "-out.txt";
+    int no_reader[2];
+    ASSERT_EQ(pipe(no_reader), 0);
+    close(no_reader[0]);
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    for (int err : {full, no_reader[1]}) {
+        pid_t pid = fork();
+        if (pid == 0)
+            exec_program(program, open("/dev/null", O_RDONLY),
+                         open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), err);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        const char* what = err == full ? "/dev/full" : "a pipe without a reader";
+        EXPECT_EQ(exit_code(status), 0) << what << ": status " << status;
+        EXPECT_EQ(file_text(out), transcript(program)) << what;
+    }
+    close(full);
+    close(no_reader[1]);
+    std::remove(out.c_str());
+}
+
+// The keeper of a background job on a pty: a session leader keeps its own
+// group in the foreground, and the program runs in a group of its own, made
+// by the job's first process. With orphaned, that process leaves (as the
+// subshell of "(program </dev/tty &)" does): the keeper adopts the program and
+// exits with its exit code (95 when it had not ended after 30 s). Otherwise
+// the first process stays, a parent in another group of the session, as a
+// shell is: the keeper exits 0 once the program, its transcript written, is
+// stopped waiting for the foreground, and 96 if it is not within 30 s. 90 to 94:
+// the job could not be made.
+[[noreturn]] void keep_background_job(const std::string& program, const std::string& terminal,
+                                      const std::string& out, bool orphaned) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int hold[2], told[2];
+    if (pipe(hold) != 0 || pipe(told) != 0) _exit(90);
+    pid_t leader = fork();
+    if (leader == 0) {
+        close(hold[1]);
+        setsid();
+        int tty = open(terminal.c_str(), O_RDWR);
+        if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(91);
+        if (fork() == 0) {
+            setpgid(0, 0);
+            pid_t pid = fork();
+            if (pid == 0)
+                exec_program(program, tty, open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                             open("/dev/null", O_WRONLY));
+            (void)!write(told[1], &pid, sizeof pid);
+            if (orphaned) _exit(0);
+            waitpid(pid, nullptr, 0);
+            _exit(0);
+        }
+        char byte;
+        (void)!read(hold[0], &byte, 1);  // until the keeper ends
+        _exit(0);
+    }
+    close(hold[0]);
+    pid_t pid = -1;
+    if (read(told[0], &pid, sizeof pid) != sizeof pid || pid <= 0) _exit(92);
+    if (!orphaned) {  // stopped by SIGTTIN, as any background job that reads its terminal
+        bool waits = false;
+        for (int tries = 0; tries < 3000 && !waits; tries++) {
+            std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+            size_t name_end = stat.rfind(')');
+            waits = name_end != std::string::npos && stat.compare(name_end, 4, ") T ") == 0 &&
+                    file_text(out) == transcript(program);
+            usleep(10000);
+        }
+        kill(pid, SIGKILL);
+        _exit(waits ? 0 : 96);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    // (-1 until the program is ours: its first process may not have left yet)
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            _exit(95);
+        }
+        usleep(10000);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 94);
+}
+
+// A background job reads its terminal once in the foreground: it waits for
+// that while a shell can bring it there. A job whose shell has left it (an
+// orphaned process group) never gets there: its read is the end of input,
+// and the program ends with its whole transcript.
+TEST_P(Program, WaitsForTheForegroundUnlessOrphaned) {
+    std::string program = GetParam();
+    std::string out = testing::TempDir() + program + "-" + std::to_string(getpid()) + "-job.txt";
+    for (bool orphaned : {true, false}) {
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        std::string terminal = ptsname(master);
+        pid_t keeper = fork();
+        if (keeper == 0) keep_background_job(program, terminal, out, orphaned);
+        int status = -1;
+        waitpid(keeper, &status, 0);
+        close(master);
+        if (orphaned) {
+            EXPECT_EQ(exit_code(status), 0) << "orphaned (95: still waiting after 30 s)";
+            EXPECT_EQ(file_text(out), transcript(program));
+        } else {
+            EXPECT_EQ(exit_code(status), 0) << "with its shell (96: it did not wait)";
+        }
+    }
+    std::remove(out.c_str());
+}
+
+// The digits do not rest on the last bits of the C library's cos, sin and
+// atan: with every result moved by up to the tolerance (in units in the last
+// place of a double; away from zero, toward it, and by a random count per
+// call), each transcript is unchanged. Moved 512 times as far, they change:
+// the nudge is in effect.
+const long libm_tolerance_ulps = 32768;
+
+TEST_P(Program, KeepsItsDigitsWithTheCLibraryNudged) {
+#ifndef NUDGED_LIBM
+    GTEST_SKIP() << "no nudged C library in this build";
+#else
+    std::string program = GetParam();
+    const std::string k = std::to_string(libm_tolerance_ulps);
+    const struct {
+        std::string nudge;
+        bool same;
+    } cases[] = {{"1", true},
+                 {"-1", true},
+                 {"256", true},
+                 {"-256", true},
+                 {k, true},
+                 {"-" + k, true},
+                 {"random:" + k, true},
+                 {std::to_string(libm_tolerance_ulps * 512), false}};
+    for (const auto& c : cases) {
+        child ch = start(program_path(program), {}, input::dev_null,
+                         {std::string("LD_PRELOAD=") + NUDGED_LIBM, "NUDGED_LIBM=" + c.nudge});
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << c.nudge;
+        EXPECT_EQ(ch.output == transcript(program), c.same) << "nudged by " << c.nudge;
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, testing::Values("chauffeur", "gridsweep", "planesweep"),
