@@ -26,20 +26,23 @@ void prefer_true_colour() { setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 1); }
 
 // Xlib reads the authority file XAUTHORITY names to its end: a device or a
 // pipe (/dev/zero, a FIFO) never ends, and the window thread would read it
-// for the rest of the run. Where X11 is used, such a file is why there is no
-// window (else nullptr).
-const char* unreadable_authority() {
+// for the rest of the run. Such a file is put aside for the null device,
+// which holds no cookie: a server that needs none is reached all the same.
+// (A folder ends at once: Xlib reads nothing from it.)
+const char* set_aside_endless_authority() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const char* display = std::getenv("DISPLAY");
     const char* authority = std::getenv("XAUTHORITY");
     bool x11 = display && (!driver || !*driver || std::strcmp(driver, "x11") == 0);
-    struct stat st;
-    if (!x11 || !authority || stat(authority, &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
-    static char why[300];
-    std::snprintf(why, sizeof why,
-                  "could not connect to display %.100s (XAUTHORITY names %.100s, "
-                  "which is not a file)",
-                  display, authority);
+    struct stat st, null;
+    if (!x11 || !authority || stat(authority, &st) != 0 || S_ISREG(st.st_mode) ||
+        S_ISDIR(st.st_mode))
+        return nullptr;
+    if (stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev && S_ISCHR(st.st_mode))
+        return nullptr;
+    static char why[200];
+    std::snprintf(why, sizeof why, " (XAUTHORITY names %.100s, which is not a file)", authority);
+    setenv("XAUTHORITY", "/dev/null", 1);
     return why;
 }
 

@@ -4,9 +4,11 @@
 // the window thread. The SDL backend calls these; nothing else needs them.
 #pragma once
 
-// On the program's thread, before the window thread starts: why no window
-// can be opened here (an authority file that never ends), else nullptr.
-const char* unreadable_authority();
+// On the program's thread, before the window thread starts: an authority
+// file that never ends is put aside (XAUTHORITY then names the null device),
+// and the words that say so where the display cannot be reached are
+// returned (else nullptr).
+const char* set_aside_endless_authority();
 
 // On the program's thread, before the window thread starts: the environment
 // that SDL reads as it opens.

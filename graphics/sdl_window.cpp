@@ -22,6 +22,10 @@ namespace {
 
 const int frame_ms = 16;  // the picture is presented about 60 times a second
 
+// Said after the display's name where it cannot be reached: an authority
+// file put aside (sdl_guards.h), else empty.
+const char* endless_authority = nullptr;
+
 struct screen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -59,8 +63,8 @@ const char* open_screen(screen& sc, const char* title) {
         // SDL's X11 and Wayland drivers are there whenever they are built
         // in: what failed is the connection to the display named.
         if (driver && std::strcmp(driver, "x11") == 0) {
-            std::snprintf(why, sizeof why, "could not connect to display %.200s",
-                          std::getenv("DISPLAY"));
+            std::snprintf(why, sizeof why, "could not connect to display %.200s%s",
+                          std::getenv("DISPLAY"), endless_authority ? endless_authority : "");
         } else if (driver && std::strcmp(driver, "wayland") == 0) {
             const char* socket = std::getenv("WAYLAND_DISPLAY");
             bool placed = (socket && socket[0] == '/') || std::getenv("XDG_RUNTIME_DIR");
@@ -182,10 +186,7 @@ const int window_start_limit_ms = 5000;
 const bool window_has_thread = true;
 
 bool window_can_open(const char** reason) {
-    if (const char* why = unreadable_authority()) {
-        *reason = why;
-        return false;
-    }
+    endless_authority = set_aside_endless_authority();
     if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
         std::getenv("WAYLAND_DISPLAY")) {
         prepare_environment_for_sdl();

@@ -580,6 +580,7 @@ struct server_case {
     const char* name;
     std::vector<std::string> server_args;
     bool window;  // whether the window opens; if not, the connection failed
+    std::string authority = "/nonexistent";  // what XAUTHORITY names
 };
 
 // An X authority file that lets in only the holders of a cookie that no
@@ -604,6 +605,12 @@ std::string cookie_file() {
 const server_case servers[] = {
     {"without_the_randr_extension", {"-extension", "RANDR"}, true},
     {"refusing_our_authorization", {"-auth", cookie_file()}, false},
+    // Xlib reads no cookie from a folder, nor from a file that never ends
+    // (which the program does not let it read): a server that needs none is
+    // reached all the same.
+    {"reached_with_an_authority_naming_a_folder", {}, true, "/tmp"},
+    {"reached_with_an_authority_that_never_ends", {}, true, "/dev/zero"},
+    {"refusing_with_an_authority_that_never_ends", {"-auth", cookie_file()}, false, "/dev/zero"},
 };
 
 void PrintTo(const server_case& c, std::ostream* os) { *os << c.name; }
@@ -616,15 +623,17 @@ TEST_P(Server, LeavesOnlyOurReasonOnStandardError) {
     if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     const char* name = programs[1].name;
     child ch = start(program_path(name), {}, input::pipe,
-                     {"DISPLAY=" + own.display, "XAUTHORITY=/nonexistent"});
+                     {"DISPLAY=" + own.display, "XAUTHORITY=" + c.authority});
     std::string whole = c.window ? windowed_transcript(name) : transcript(name);
+    std::string endless =
+        c.authority == "/dev/zero" ? " (XAUTHORITY names /dev/zero, which is not a file)" : "";
     EXPECT_TRUE(read_until(ch, whole, run_timeout_ms)) << ch.errors;
     send(ch, "\n");
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0);
     EXPECT_EQ(ch.output, whole);
     EXPECT_EQ(ch.errors, c.window ? ""
                                   : std::string(name) + ": could not connect to display " +
-                                        own.display + ": running without a window\n");
+                                        own.display + endless + ": running without a window\n");
     stop_xserver(own);
 }
 
