@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "programs/settings.h"
+#include "search/evaluator.h"
 #include "tests/expected_drawings.h"
 #include "tests/recording_graphics.h"
 
@@ -221,6 +222,30 @@ TEST(Search, LeavingOutWorkChangesNothing) {
             EXPECT_EQ(fewer.end.steps_saved > 0, s.stop_early) << name;
         }
     }
+}
+
+// A pursuer's evaluation that stopped early knows only a bound of the
+// pursuer's cost: it answers a later pursuer judgement that it cannot beat,
+// but an evader's judgement of the same costates needs both costs, found in
+// full, as a search without savings finds them.
+TEST(Evaluator, AnswersTheEvaderOnlyWithWholeCosts) {
+    const program& prog = gridsweep_program;
+    search_options options;
+    options.drawn = false;
+    search_options plain = options;
+    plain.saving = {false, false, 1, false};
+    evaluator saving(prog.setup, prog.tmax, options), whole(prog.setup, prog.tmax, plain);
+    const move stay = {px1, 1, {0, 0, 0}};
+    const float sl1 = 1;  // below any cost the start can end with: it stops early
+    float c1, c2, e1, e2;
+    EXPECT_FALSE(saving.judge(built_in_start.data(), &stay, 1, player::pursuer, sl1, &c1, &c2));
+    EXPECT_GT(saving.stats().steps_saved, 0);
+    EXPECT_FALSE(saving.judge(built_in_start.data(), &stay, 1, player::pursuer, sl1, &c1, &c2));
+    EXPECT_EQ(saving.stats().integrations, 1) << "the bound answers the pursuer again";
+    ASSERT_TRUE(saving.judge(built_in_start.data(), &stay, 1, player::evader, sl1, &c1, &c2));
+    ASSERT_TRUE(whole.judge(built_in_start.data(), &stay, 1, player::evader, sl1, &e1, &e2));
+    EXPECT_EQ(c1, e1);
+    EXPECT_EQ(c2, e2);
 }
 
 // The sequential sweep: the lattice sweep's moves tried one at a time, in its

@@ -208,4 +208,20 @@ TEST(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
     EXPECT_FALSE(rounds_surely(1.0 + 0x1p-24, 0x1p-40, &f));  // a midpoint exactly
 }
 
+// Below a power of two (toward zero) the float midpoint lies a quarter of the
+// power's ulp away, not half: a chain whose exact value is just past that
+// midpoint, while its double rounds onto it and then to the power itself,
+// must step aside (or give the extended chain's float).
+TEST(RoundsSurely, KnowsTheNarrowerGapBelowAPowerOfTwo) {
+    for (float power : {1.0f, -1.0f, 0.5f, 2.0f, 1024.0f, -0x1p-100f}) {
+        double past_midpoint = -(double)power * (0x1p-25 + 0x1p-60);
+        float exact = (float)((X)power + (X)past_midpoint * (X)1.0);
+        ASSERT_NE(exact, power) << "the case lies past the midpoint";
+        float f;
+        if (rounds_surely(sum_of_product(power, past_midpoint, 1.0), &f)) {
+            EXPECT_EQ(f, exact) << power;
+        }
+    }
+}
+
 }  // namespace
