@@ -660,6 +660,22 @@ TEST_P(Depth, ShowsThePictureExactlyAndScaled) {
     EXPECT_EQ(picture_difference(pixels_once_equal(own.display, w, expected, pixels_timeout_ms),
                                  expected),
               "");
+    if (GetParam() == 30) {
+        // Each 8-bit channel widened to ten bits by repeating its top bits
+        // (0xAA is 0x2AA), as the server widens 16-bit colours: the colour
+        // map's top eight bits alone would not show the low two.
+        auto ten = [](uint32_t v) { return (unsigned long)(v << 2 | v >> 6); };
+        std::vector<unsigned long> values = window_pixel_values(own.display, w);
+        ASSERT_EQ(values.size(), expected.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < values.size(); i++) {
+            uint32_t rgb = expected[i];
+            unsigned long want =
+                ten(rgb >> 16 & 0xFF) << 20 | ten(rgb >> 8 & 0xFF) << 10 | ten(rgb & 0xFF);
+            if (values[i] != want) wrong++;
+        }
+        EXPECT_EQ(wrong, 0u) << "pixel values not widened by repeating their bits";
+    }
     std::vector<uint32_t> twice = scaled(expected, 2);
     resize_window(own.display, w, 2 * graph_width, 2 * graph_height);
     EXPECT_EQ(picture_difference(pixels_once_equal(own.display, w, twice, pixels_timeout_ms,

@@ -217,6 +217,19 @@ std::vector<uint32_t> window_pixels(const std::string& display, unsigned long wi
     return pixels;
 }
 
+std::vector<unsigned long> window_pixel_values(const std::string& display, unsigned long window) {
+    std::vector<unsigned long> values;
+    Display* d = open_display(display);
+    if (!d) return values;
+    if (XImage* image = XGetImage(d, window, 0, 0, 640, 480, AllPlanes, ZPixmap)) {
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) values.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return values;
+}
+
 std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
                                         const std::vector<uint32_t>& expected, int timeout_ms,
                                         int width, int height) {

@@ -39,6 +39,10 @@ unsigned long find_window(const std::string& display, const std::string& title, 
 std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window,
                                     int width = 640, int height = 480);
 
+// The window's 640 x 480 pixel values as the server holds them (on a 30-bit
+// screen, ten bits a channel), row by row; empty if it is gone.
+std::vector<unsigned long> window_pixel_values(const std::string& display, unsigned long window);
+
 // The window's pixels once they equal expected (the window presents a few
 // frames late), or the last ones seen after timeout_ms.
 std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned long window,
