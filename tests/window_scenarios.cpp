@@ -43,19 +43,39 @@ void shows_the_final_picture(const launcher& how, const program_case& c, const s
     enter_ends_it(how, ch, c);
 }
 
-// Resized to twice its size, the window shows the picture twice as large,
-// each pixel a sharp block of four.
+// The picture scaled factor times and centred in a window width by height,
+// black around it.
+std::vector<uint32_t> letterboxed(const std::vector<uint32_t>& picture, int factor, int width,
+                                  int height) {
+    std::vector<uint32_t> big = scaled(picture, factor), shown((size_t)width * height, 0);
+    int left = (width - factor * graph_width) / 2, top = (height - factor * graph_height) / 2;
+    for (int y = 0; y < factor * graph_height; y++)
+        for (int x = 0; x < factor * graph_width; x++)
+            shown[(size_t)(top + y) * width + left + x] = big[(size_t)y * factor * graph_width + x];
+    return shown;
+}
+
+// Resized, the window shows the picture as large as fits with its
+// proportions, each pixel a sharp block, black beside it: twice its size,
+// then a window wider than the picture (bars left and right), then a taller
+// one (bars above and below).
 void scales_the_picture_when_resized(const launcher& how, const program_case& c,
                                      const std::string& d) {
-    std::vector<uint32_t> twice = scaled(expected_picture(*c.prog), 2);
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
     child ch;
     unsigned long w = how.run_to_the_wait(ch, c, d);
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    resize_window(d, w, 2 * graph_width, 2 * graph_height);
-    std::vector<uint32_t> seen =
-        pixels_once_equal(d, w, twice, pixels_timeout_ms, 2 * graph_width, 2 * graph_height);
-    EXPECT_EQ(picture_difference(seen, twice, 2 * graph_width), "")
-        << "against the picture scaled twice";
+    const struct {
+        int width, height;
+    } sizes[] = {{2 * graph_width, 2 * graph_height}, {1600, 960}, {1280, 1440}};
+    for (const auto& size : sizes) {
+        std::vector<uint32_t> shown = letterboxed(expected, 2, size.width, size.height);
+        resize_window(d, w, size.width, size.height);
+        std::vector<uint32_t> seen =
+            pixels_once_equal(d, w, shown, pixels_timeout_ms, size.width, size.height);
+        EXPECT_EQ(picture_difference(seen, shown, size.width), "")
+            << "scaled twice in " << size.width << " x " << size.height;
+    }
     enter_ends_it(how, ch, c);
 }
 
