@@ -98,28 +98,32 @@ async function main() {
       }
     }
 
-    // The window's keys move through the pictures.
-    await page.focus('body');
-    const after = async (key) => {
-      await page.keyboard.press(key);
+    // The window's keys move through the pictures, with the page focused and
+    // with the slider focused (whose own keys would not play).
+    for (const focused of ['body', '#slider']) {
+      await page.focus(focused);
+      const after = async (key) => {
+        await page.keyboard.press(key);
+        await page.evaluate(next_frames);
+        return (await page.evaluate(shown_number))[0];
+      };
+      check(await after('Home') === 1, `Home shows the first picture (${focused} focused)`);
+      check(await after('ArrowRight') === 2, `Right shows the next one (${focused} focused)`);
+      check(await after('ArrowLeft') === 1, `Left shows the one before (${focused} focused)`);
+      check(await after('End') === count, `End shows the final one (${focused} focused)`);
+      await page.keyboard.press('Space');  // on the final picture: plays from the first
+      const playing = await page.waitForFunction(() => {
+        const m = /^picture (\d+)/.exec(document.getElementById('shown').textContent);
+        return m && +m[1] > 1 && +m[1] < 5;
+      }, { timeout: 10000 }).then(() => true, () => false);
+      check(playing, `Space on the final picture plays from the first (${focused} focused)`);
+      await page.keyboard.press('Space');
       await page.evaluate(next_frames);
-      return (await page.evaluate(shown_number))[0];
-    };
-    check(await after('Home') === 1, 'Home shows the first picture');
-    check(await after('ArrowRight') === 2, 'Right shows the next one');
-    check(await after('ArrowLeft') === 1, 'Left shows the one before');
-    check(await after('End') === count, 'End shows the final one');
-    await page.keyboard.press('Space');  // on the final picture: plays from the first
-    const playing = await page.waitForFunction(() => {
-      const m = /^picture (\d+)/.exec(document.getElementById('shown').textContent);
-      return m && +m[1] > 1 && +m[1] < 5;
-    }, { timeout: 10000 }).then(() => true, () => false);
-    check(playing, 'Space on the final picture plays from the first');
-    await page.keyboard.press('Space');
-    await page.evaluate(next_frames);
-    const paused_at = (await page.evaluate(shown_number))[0];
-    await new Promise((r) => setTimeout(r, 400));  // four steps of a replay that still played
-    check((await page.evaluate(shown_number))[0] === paused_at, 'Space again pauses');
+      const paused_at = (await page.evaluate(shown_number))[0];
+      await new Promise((r) => setTimeout(r, 400));  // four steps of a replay that still played
+      check((await page.evaluate(shown_number))[0] === paused_at,
+            `Space again pauses (${focused} focused)`);
+    }
 
     check(errors.length === 0, 'the page meets no error', errors.join('; '));
   } finally {
