@@ -41,6 +41,16 @@ const char* desktop_driver() {
     return "wayland";
 }
 
+// Whether an X display name (":0.1", "host:0.2") names a screen after the
+// first. SDL lists the screens' monitors through RandR from screen 0 on, and
+// puts a new window on the first it lists, whatever screen the name gives;
+// without RandR it lists the named screen alone.
+bool names_a_later_screen(const char* display) {
+    const char* colon = display ? std::strrchr(display, ':') : nullptr;
+    const char* dot = colon ? std::strchr(colon, '.') : nullptr;
+    return dot && std::strtol(dot + 1, nullptr, 10) > 0;
+}
+
 bool on_x11() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d && std::strcmp(d, "x11") == 0;
@@ -59,6 +69,7 @@ const char* open_screen(screen& sc, const char* title) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is the window's event
     const char* driver = desktop_driver();
     if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (names_a_later_screen(std::getenv("DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // SDL's X11 and Wayland drivers are there whenever they are built
         // in: what failed is the connection to the display named.

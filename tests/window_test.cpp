@@ -642,6 +642,28 @@ INSTANTIATE_TEST_SUITE_P(Servers, Server, testing::ValuesIn(servers),
                              return std::string(info.param.name);
                          });
 
+// A display name that gives a screen after the first (":N.1") gets the
+// window on that screen, the picture exact there, and none on screen 0.
+TEST(Screens, TheWindowOpensOnTheScreenTheDisplayNames) {
+    xserver own = start_xserver(24, {"-screen", "1", "1024x768x24"});
+    if (own.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    const program_case& c = programs[1];
+    std::string second = own.display + ".1";
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + second});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
+    unsigned long w = find_window(second, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u) << "no window on screen 1";
+    EXPECT_EQ(find_window(own.display + ".0", c.name, 100), 0u) << "a window on screen 0";
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
+    EXPECT_EQ(
+        picture_difference(pixels_once_equal(second, w, expected, pixels_timeout_ms), expected),
+        "");
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(ch.errors, "");
+    stop_xserver(own);
+}
+
 // Every depth of screen shows the picture exactly, also where SDL knows no
 // pixel format for it and the window puts X images of its own: ten bits a
 // channel (30-bit colour monitors) and eight bits through a colour map. The
