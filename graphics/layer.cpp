@@ -81,9 +81,9 @@ bool window_opened() { return change_life({window_life::opening}, window_life::o
 void window_failed(const char* why) {
     change_life({window_life::opening}, window_life::failed, why);
 }
-void window_lost() {
-    change_life({window_life::opening}, window_life::lost, "the display connection was lost");
-    change_life({window_life::open, window_life::closing}, window_life::lost);
+bool window_lost(const char* why) {
+    change_life({window_life::opening}, window_life::lost, why);
+    return change_life({window_life::open, window_life::closing}, window_life::lost);
 }
 bool window_closing() {
     std::lock_guard<std::mutex> lock(life->m);

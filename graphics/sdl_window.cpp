@@ -51,6 +51,13 @@ bool names_a_later_screen(const char* display) {
     return dot && std::strtol(dot + 1, nullptr, 10) > 0;
 }
 
+// Whether SDL may take its Wayland driver: ours, or among the user's choice.
+bool may_take_wayland(const char* driver) {
+    if (driver) return std::strcmp(driver, "wayland") == 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || !*asked || std::strstr(asked, "wayland");
+}
+
 bool on_x11() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d && std::strcmp(d, "x11") == 0;
@@ -70,6 +77,8 @@ const char* open_screen(screen& sc, const char* title) {
     const char* driver = desktop_driver();
     if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (names_a_later_screen(std::getenv("DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    if (may_take_wayland(driver))
+        if (const char* problem = wayland_display_problem()) return problem;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // SDL's X11 and Wayland drivers are there whenever they are built
         // in: what failed is the connection to the display named.
@@ -209,6 +218,7 @@ bool window_can_open(const char** reason) {
 
 void window_thread(const char* title) {
     block_pipe_signal_on_this_thread();
+    contain_faults_of_this_thread();
     own_display_errors();
     static screen sc;  // the window thread's own; large, and never destroyed under it
     // What SDL and the window system's libraries print as they start (a

@@ -30,9 +30,11 @@ void window_thread(const char* title);
 bool window_opened();
 // The window could not be opened, for the reason given (a few words).
 void window_failed(const char* why);
-// The display connection broke: the thread must not call the window system
-// again, since every call would wait for a server that is gone.
-void window_lost();
+// The display connection broke (or, with why, the window system failed for
+// that reason): the thread must not call the window system again, since
+// every call would wait for a server that is gone. True when the window was
+// open and showing.
+bool window_lost(const char* why = "the display connection was lost");
 // Whether the process is ending and the window should close now.
 bool window_closing();
 // The window is closed and the window system shut down.

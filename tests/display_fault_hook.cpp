@@ -5,7 +5,10 @@
 //   dead does window creation go on, into a broken connection;
 // - REFUSED_REQUEST_AT_CLOSE=1: as SDL closes the window, the program sends
 //   an event to a window that does not exist, as a window that is closing may;
-//   the server's refusal arrives while the connection closes.
+//   the server's refusal arrives while the connection closes;
+// - CRASH_WINDOW_AT=create or done: SDL faults (SIGSEGV, a write through a
+//   null pointer) as it creates the window, or as it sets the title that says
+//   the run is over.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -30,10 +34,24 @@ bool ended(const std::string& pid) {
 
 Display* display = nullptr;  // the window's, once it exists
 
+int* volatile nowhere = nullptr;
+
+void crash_at(const char* place) {
+    const char* at = std::getenv("CRASH_WINDOW_AT");
+    if (at && std::strcmp(at, place) == 0) *nowhere = 1;
+}
+
 }  // namespace
+
+extern "C" void SDL_SetWindowTitle(SDL_Window* window, const char* title) {
+    if (std::strstr(title, " - done")) crash_at("done");
+    auto real = (decltype(&SDL_SetWindowTitle))dlsym(RTLD_NEXT, "SDL_SetWindowTitle");
+    real(window, title);
+}
 
 extern "C" SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h,
                                         Uint32 flags) {
+    crash_at("create");
     if (const char* pid = std::getenv("KILL_DISPLAY_BEFORE_WINDOW")) {
         kill(std::atoi(pid), SIGKILL);
         for (int i = 0; i < 10000 && !ended(pid); i++) usleep(1000);

@@ -138,6 +138,15 @@ bool read_until(child& c, const std::string& text, int timeout_ms) {
     return true;
 }
 
+bool read_errors_until(child& c, const std::string& text, int timeout_ms) {
+    long end = now_ms() + timeout_ms;
+    while (c.errors.find(text) == std::string::npos) {
+        long left = end - now_ms();
+        if (left <= 0 || !pump(c, (int)left)) return c.errors.find(text) != std::string::npos;
+    }
+    return true;
+}
+
 void send(child& c, const std::string& text) {
     signal(SIGPIPE, SIG_IGN);  // a child that is gone already reads nothing
     size_t done = 0;

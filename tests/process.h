@@ -63,6 +63,9 @@ void release_main_thread(child& c);
 // Reads the child's output until it contains text; false after timeout_ms.
 bool read_until(child& c, const std::string& text, int timeout_ms);
 
+// The same for its standard error.
+bool read_errors_until(child& c, const std::string& text, int timeout_ms);
+
 // Writes to the child's standard input, reading its output meanwhile; stops
 // early when the child no longer reads.
 void send(child& c, const std::string& text);

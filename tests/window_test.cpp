@@ -296,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(Programs, Window, testing::ValuesIn(programs),
                              return std::string(info.param.name);
                          });
 
+// A headless Wayland compositor offers no seat, where SDL's Wayland driver
+// would crash as it starts: no window, the reason, the whole run.
+TEST(HeadlessWayland, CountsAsNoDisplay) {
+    compositor headless = start_weston("");
+    if (headless.socket.empty()) GTEST_SKIP() << "weston could not be started";
+    for (const program_case& c : programs) {
+        child ch = start(
+            program_path(c.name), {}, input::pipe,
+            {"WAYLAND_DISPLAY=" + headless.socket, "XDG_RUNTIME_DIR=" + headless.runtime_dir});
+        EXPECT_TRUE(read_until(ch, transcript(c.name), run_timeout_ms)) << ch.output;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        EXPECT_EQ(ch.output, transcript(c.name));
+        EXPECT_EQ(ch.errors, c.name + (": Wayland display " + headless.socket) +
+                                 " has no seat (no keyboard, no pointer), where SDL cannot open "
+                                 "a window: running without a window\n");
+    }
+    stop_weston(headless);
+}
+
 // On a Wayland desktop without X, the window opens under SDL's Wayland driver
 // (no error line) and the run is the same.
 class Wayland : public on_private_display<program_case> {
@@ -571,6 +591,35 @@ TEST_P(Display, RefusingARequestCostsNothing) {
                       "REFUSED_REQUEST_AT_CLOSE=1", asan_options("verify_asan_link_order=0")});
     expect_whole_run(ch, windowed_transcript(c.name));
     EXPECT_EQ(ch.errors, "");
+}
+
+// A fault in the window system's library on the window thread takes the
+// window, and nothing else: as the window is created (no window: the
+// transcript without one, and the reason), or once the search is over (the
+// window stops, and standard error says so). The whole run either way, status
+// 0 after Enter.
+TEST_P(Display, AFaultInTheWindowsLibraryCostsOnlyTheWindow) {
+    const program_case& c = GetParam();
+    const std::string why = "the window system's library failed (signal 11, Segmentation fault)";
+    const struct {
+        const char* at;
+        std::string whole, errors;
+    } cases[] = {
+        {"create", transcript(c.name), c.name + (": " + why) + ": running without a window\n"},
+        {"done", windowed_transcript(c.name), c.name + (": the window stopped: " + why) + "\n"},
+    };
+    for (const auto& f : cases) {
+        child ch = start(
+            program_path(c.name), {}, input::pipe,
+            {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
+             std::string("CRASH_WINDOW_AT=") + f.at, asan_options("verify_asan_link_order=0")});
+        EXPECT_TRUE(read_until(ch, f.whole, run_timeout_ms)) << f.at;
+        EXPECT_TRUE(read_errors_until(ch, f.errors, run_timeout_ms)) << f.at << ": " << ch.errors;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << f.at << ": " << ch.errors;
+        EXPECT_EQ(ch.output, f.whole) << f.at;
+        EXPECT_EQ(ch.errors, f.errors) << f.at;
+    }
 }
 
 // Servers that make the window system's libraries print lines of their own

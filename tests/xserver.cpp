@@ -128,13 +128,14 @@ compositor start_weston(const std::string& display) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    const char* argv[] = {"weston",
-                          "--backend=x11-backend.so",
-                          "--socket=wayland-test",
-                          "--width=800",
-                          "--height=600",
-                          "--idle-time=0",
-                          nullptr};
+    const char* argv[] = {
+        "weston",
+        display.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+        "--socket=wayland-test",
+        "--width=800",
+        "--height=600",
+        "--idle-time=0",
+        nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);

@@ -20,7 +20,9 @@ xserver start_xserver(int depth = 24, const std::vector<std::string>& extra = {}
 // Stops the server; with sudden, at once, as a crash would.
 void stop_xserver(xserver& x, bool sudden = false);
 
-// A nested Wayland compositor (weston) showing in a window on an X display.
+// A Wayland compositor (weston): nested, showing in a window on an X display,
+// or with no display given, headless (no screen, and no seat: no keyboard or
+// pointer).
 struct compositor {
     pid_t pid = -1;
     std::string runtime_dir;  // its XDG_RUNTIME_DIR, holding the socket
