@@ -143,14 +143,24 @@ void close_screen(screen& sc) {
     SDL_Quit();
 }
 
+// Presents at the window's real size. On X11 SDL takes the size from the
+// events it gets, which anyone may forge: where SDL's size is not the
+// server's, SDL is set to the real one, which remakes what it draws into.
 void present(screen& sc) {
     char title[200];
     int what = window_frame(sc.pixels, title, sizeof title);
     if (what & frame_title) SDL_SetWindowTitle(sc.window, title);
+    int width, height, real_width, real_height;
+    SDL_GetWindowSize(sc.window, &width, &height);
+    bool known = x11_window_size(sc.window, &real_width, &real_height);
+    bool told_wrong = known && (real_width != width || real_height != height);
+    if (told_wrong) SDL_SetWindowSize(sc.window, real_width, real_height);
     if (!sc.renderer) {
-        int width, height;
-        SDL_GetWindowSize(sc.window, &width, &height);
-        if ((what & frame_picture) || x_image_stale(sc.x))
+        if (known) {
+            width = real_width;
+            height = real_height;
+        }
+        if ((what & frame_picture) || x_image_stale(sc.x) || told_wrong)
             present_x_image(sc.x, sc.pixels, width, height);
         return;
     }

@@ -166,6 +166,21 @@ void mark_x_image_stale(x_image* x) {
 
 bool x_image_stale(const x_image* x) { return x && x->stale; }
 
+bool x11_window_size(SDL_Window* window, int* width, int* height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Window root;
+    int x, y;
+    unsigned w, h, border, depth;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
+                      &depth))
+        return false;
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
 // Puts the picture into the window, scaled to its size with the picture's
 // proportions (nearest pixel, black beside it), as SDL's logical size does.
 void present_x_image(x_image* screen, const uint32_t* pixels, int width, int height) {

@@ -38,6 +38,10 @@ bool x_image_stale(const x_image* x);
 // Puts the picture (graph_width by graph_height 0xRRGGBB values) into the
 // window of width by height pixels, scaled with its proportions kept.
 void present_x_image(x_image* x, const uint32_t* pixels, int width, int height);
+// The window's size as the server has it: an event that anyone may send (a
+// forged ConfigureNotify) changes SDL's idea of it, not this. False when it
+// cannot be asked (not an X11 window).
+bool x11_window_size(SDL_Window* window, int* width, int* height);
 #else
 inline void own_display_errors() {}
 inline bool full_colour(SDL_Window*) { return true; }
@@ -47,4 +51,5 @@ inline void close_x_image(x_image*) {}
 inline void mark_x_image_stale(x_image*) {}
 inline bool x_image_stale(const x_image*) { return false; }
 inline void present_x_image(x_image*, const uint32_t*, int, int) {}
+inline bool x11_window_size(SDL_Window*, int*, int*) { return false; }
 #endif

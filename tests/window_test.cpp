@@ -538,6 +538,30 @@ TEST_P(Display, LostDuringTheSearchCostsNothing) {
     expect_whole_run(ch, whole);
 }
 
+// Events that tell the window a false size (sent by another client, during
+// the search: standard output stalls after two lines) leave no wrong pixel:
+// the final picture is exact at the window's real size.
+TEST_P(Display, ToldAFalseSizeKeepsThePictureExact) {
+    const program_case& c = GetParam();
+    std::string whole = windowed_transcript(c.name);
+    output to;
+    to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
+    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display}, to);
+    ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
+    unsigned long w = find_window(own.display, c.name, window_timeout_ms);
+    ASSERT_NE(w, 0u);
+    const int sizes[][2] = {{0, 0}, {1, 1}, {65535, 65535}, {0, 480}, {640, 0}};
+    for (int twice = 0; twice < 2; twice++)
+        for (const auto& size : sizes) forge_configure(own.display, w, size[0], size[1]);
+    ASSERT_TRUE(read_until(ch, whole, run_timeout_ms));
+    std::vector<uint32_t> expected = expected_picture(*c.prog);
+    EXPECT_EQ(picture_difference(pixels_once_equal(own.display, w, expected, pixels_timeout_ms),
+                                 expected),
+              "");
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+}
+
 // A display that accepts the connection but never answers (a stopped server)
 // counts as none once the start-up deadline has passed: the error line, the
 // whole run, and the end after Enter.

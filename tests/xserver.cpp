@@ -251,6 +251,20 @@ void resize_window(const std::string& display, unsigned long window, int width, 
     XCloseDisplay(d);
 }
 
+void forge_configure(const std::string& display, unsigned long window, int width, int height) {
+    Display* d = open_display(display);
+    if (!d) return;
+    XEvent e = {};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = window;
+    e.xconfigure.window = window;
+    e.xconfigure.width = width;
+    e.xconfigure.height = height;
+    XSendEvent(d, window, False, StructureNotifyMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 std::string window_title(const std::string& display, unsigned long window) {
     Display* d = open_display(display);
     if (!d) return "";

@@ -51,6 +51,10 @@ std::vector<uint32_t> pixels_once_equal(const std::string& display, unsigned lon
                                         const std::vector<uint32_t>& expected, int timeout_ms,
                                         int width = 640, int height = 480);
 
+// Sends the window a ConfigureNotify event that says it is width by height,
+// which it is not, as any client may.
+void forge_configure(const std::string& display, unsigned long window, int width, int height);
+
 // Resizes the window to width by height, as a user dragging its corner does.
 void resize_window(const std::string& display, unsigned long window, int width, int height);
 
