@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/platform.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include "stb_image_write.h"
@@ -34,7 +36,7 @@ bool write_png(const char* file, const uint32_t* rgb, int width, int height, cha
         bytes[3 * i + 1] = (unsigned char)(rgb[i] >> 8);
         bytes[3 * i + 2] = (unsigned char)rgb[i];
     }
-    sink s = {std::fopen(file, "wb"), true};
+    sink s = {create_file(file), true};
     if (!s.f) {
         std::snprintf(why, (size_t)why_size, "%s", std::strerror(errno));
         return false;
@@ -46,6 +48,6 @@ bool write_png(const char* file, const uint32_t* rgb, int width, int height, cha
     if (encoded && s.ok && closed) return true;
     std::snprintf(why, (size_t)why_size, "%s",
                   write_error ? std::strerror(write_error) : "the picture could not be encoded");
-    std::remove(file);  // no torn file is left behind
+    remove_file(file);  // no torn file is left behind
     return false;
 }

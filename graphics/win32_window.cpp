@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "graphics/picture.h"
 #include "graphics/window.h"
@@ -13,9 +14,19 @@
 namespace {
 
 const UINT frame_ms = 16;  // the timer: about 60 frames a second
-const char window_class[] = "pursuit picture";
+const wchar_t window_class[] = L"pursuit picture";
 
 uint32_t pixels[graph_width * graph_height];  // the frame shown, 0xRRGGBB: the window thread's
+
+// A title in UTF-8 as the wide characters the window takes, so that any name
+// shows, whatever the code page.
+std::wstring wide(const char* text) {
+    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring w(count > 0 ? (size_t)count : 1, L'\0');
+    if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], count);
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
 
 // The picture as a top-down 32-bit bitmap, as the frame holds it.
 BITMAPINFO picture_format() {
@@ -71,7 +82,7 @@ void next_frame(HWND w) {
     char title[200];
     int what = window_frame(pixels, title, sizeof title);
     if (what & frame_picture) InvalidateRect(w, nullptr, FALSE);
-    if (what & frame_title) SetWindowTextA(w, title);
+    if (what & frame_title) SetWindowTextW(w, wide(title).c_str());
 }
 
 LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -100,7 +111,7 @@ LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
             PostQuitMessage(0);
             return 0;
         default:
-            return DefWindowProcA(w, message, wp, lp);
+            return DefWindowProcW(w, message, wp, lp);
     }
 }
 
@@ -114,19 +125,19 @@ const bool window_has_thread = true;
 bool window_can_open(const char**) { return true; }
 
 void window_thread(const char* title) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc = {};
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;  // a resized window is painted whole
     wc.lpfnWndProc = on_message;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = window_class;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
     RECT frame = {0, 0, graph_width, graph_height};  // the client area; the frame around it
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND w = CreateWindowA(window_class, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                           instance, nullptr);
+    HWND w = CreateWindowW(window_class, wide(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                           nullptr, nullptr, instance, nullptr);
     if (!w) {
         window_failed("no window could be created");
         return;
@@ -134,6 +145,9 @@ void window_thread(const char* title) {
     char ignored[200];
     window_frame(pixels, ignored, sizeof ignored);  // the first, black picture
     ShowWindow(w, SW_SHOWNORMAL);
+    // Started outside a console (a double click), the program gets a new
+    // console, which would cover the picture: the picture comes to the front.
+    SetForegroundWindow(w);
     UpdateWindow(w);
     SetTimer(w, 1, frame_ms, nullptr);
     if (!window_opened()) {  // the layer gave up waiting: no frozen window stays behind
@@ -141,9 +155,9 @@ void window_thread(const char* title) {
         park_thread();
     }
     MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
-        DispatchMessageA(&m);
+        DispatchMessageW(&m);
     }
     window_closed();
 }

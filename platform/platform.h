@@ -4,9 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
-// The program's name as the user typed it: no folder, no ".exe".
+// The program's name as the user typed it: no folder, no ".exe"; in UTF-8,
+// whatever characters it has.
 const char* program_name();
+
+// Opens the file at path (UTF-8) to write bytes into, as fopen(path, "wb")
+// does, or removes it; on Windows through the wide calls, so that any name
+// is taken, whatever the code page.
+std::FILE* create_file(const char* path);
+void remove_file(const char* path);
 
 // Writes n bytes of text to file descriptor fd, retrying interrupted and
 // partial writes; returns false when they could not all be written. Then, in

@@ -131,6 +131,9 @@ int read_byte(int fd, char* byte) {
     }
 }
 
+std::FILE* create_file(const char* path) { return std::fopen(path, "wb"); }
+void remove_file(const char* path) { std::remove(path); }
+
 bool hold_stream(int fd) {
     if (fcntl(fd, F_GETFD) != -1) return true;
     open("/dev/null", O_RDWR);  // takes the lowest free number: fd

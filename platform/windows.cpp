@@ -5,25 +5,45 @@
 #include <string.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
 
+namespace {
+
+// Text in UTF-8 as Windows' wide characters, and back.
+std::wstring wide(const char* text) {
+    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring w(count > 0 ? (size_t)count : 1, L'\0');
+    if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], count);
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
+void utf8(const wchar_t* text, char* out, int size) {
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, size, nullptr, nullptr) == 0) out[0] = 0;
+}
+
+}  // namespace
+
 const char* program_name() {
-    static char name[MAX_PATH] = "";
+    static char name[1024] = "";
     if (!name[0]) {
-        char path[MAX_PATH];
-        DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-        const char* base = path;
+        static wchar_t path[32768];  // the longest path Windows has
+        DWORD n = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+        wchar_t* base = path;
         for (DWORD i = 0; i < n; i++)
-            if (path[i] == '\\' || path[i] == '/') base = path + i + 1;
-        size_t len = strlen(base) < sizeof name - 1 ? strlen(base) : sizeof name - 1;
-        memcpy(name, base, len);
-        name[len] = 0;
-        if (len > 4 && _stricmp(name + len - 4, ".exe") == 0) name[len - 4] = 0;
+            if (path[i] == L'\\' || path[i] == L'/') base = path + i + 1;
+        size_t len = wcslen(base);
+        if (len > 4 && _wcsicmp(base + len - 4, L".exe") == 0) base[len - 4] = 0;
+        utf8(base, name, sizeof name);
     }
     return name;
 }
+
+std::FILE* create_file(const char* path) { return _wfopen(wide(path).c_str(), L"wb"); }
+void remove_file(const char* path) { _wremove(wide(path).c_str()); }
 
 namespace {
 

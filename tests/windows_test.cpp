@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "graphics/picture.h"
@@ -231,6 +233,52 @@ TEST_P(WindowsProgram, EndsWhenItsWindowIsClosedDuringTheRun) {
 TEST_P(WindowsProgram, EndsWhenItsWindowIsClosedDuringTheWait) {
     if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
     close_and_check(GetParam(), server, true);
+}
+
+// A program renamed to a name outside any code page (Chinese, or Latin with
+// an accent) says its name in UTF-8 on standard error, shows it in its
+// title, and S saves its picture under it.
+TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
+    xserver server = start_xserver();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    stop_wine();
+    const program_case& c = programs[1];
+    char folder[] = "/tmp/renamed-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    for (std::string name : {"\xE7\xBD\x91\xE6\xA0\xBC", "grille-\xC3\xA9"}) {
+        std::string exe = std::string(folder) + "/" + name + ".exe";
+        {
+            std::ifstream from(std::string(WINDOWS_PROGRAMS) + "/" + c.name + ".exe",
+                               std::ios::binary);
+            std::ofstream(exe, std::ios::binary) << from.rdbuf();
+        }
+        std::vector<std::string> env = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
+                                        "WINEDLLOVERRIDES=mscoree,mshtml="};
+        child alone = start("/usr/bin/wine", {exe}, input::pipe, env);
+        send(alone, "\n");
+        EXPECT_EQ(exit_code(finish(alone, run_timeout_ms)), 0) << alone.errors;
+        EXPECT_EQ(program_errors(alone.errors),
+                  name + ": no window could be created: running without a window\n");
+
+        env.push_back("DISPLAY=" + server.display);
+        child ch = start("/usr/bin/wine", {exe}, input::pipe, env);
+        ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
+        unsigned long w = find_window(server.display, name, window_timeout_ms);
+        ASSERT_NE(w, 0u) << "no window titled " << name;
+        ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+        press_key(server.display, w, XK_s);
+        std::string file = saved_name(name, picture_count(c.prog));
+        EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + file));
+        EXPECT_EQ(decoded_png(std::string(folder) + "/" + file), expected_picture(*c.prog));
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        std::remove((std::string(folder) + "/" + file).c_str());
+        std::remove(exe.c_str());
+        stop_wine();
+    }
+    rmdir(folder);
+    stop_xserver(server);
 }
 
 // The scenarios the Linux programs run too (window_scenarios.h), here with the

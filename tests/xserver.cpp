@@ -44,12 +44,14 @@ std::string utf8_name(Display* d, Window w) {
     return name;
 }
 
-// A window's name: its WM_NAME, else its _NET_WM_NAME (all that some windows,
-// the compositor's among them, set).
+// A window's name: its _NET_WM_NAME (UTF-8), else its WM_NAME (which is
+// Latin-1, or all that some windows set).
 std::string name_of(Display* d, Window w) {
+    std::string name = utf8_name(d, w);
+    if (!name.empty()) return name;
     char* plain = nullptr;
-    if (!XFetchName(d, w, &plain) || !plain) return utf8_name(d, w);
-    std::string name = plain;
+    if (!XFetchName(d, w, &plain) || !plain) return name;
+    name = plain;
     XFree(plain);
     return name;
 }
