@@ -93,9 +93,11 @@ void on_fault(int sig, siginfo_t* info, void*) {
     }
     // Not the window thread's: the action from before ours takes it. A real
     // fault comes again as this returns; a signal sent by someone is sent again.
+    int saved_errno = errno;
     for (int i = 0; i < 4; i++)
         if (fault_signals[i] == sig) sigaction(sig, &before_faults[i], nullptr);
     if (info->si_code <= 0) raise(sig);
+    errno = saved_errno;
 }
 
 // The watcher: waits for the handler's word, then loses the window with the
