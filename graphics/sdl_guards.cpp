@@ -127,9 +127,13 @@ void contain_faults_of_this_thread() {
         return;
     }
     stack_t alternate = {};
-    alternate.ss_sp = fault_stack;
-    alternate.ss_size = fault_stack_size;
-    sigaltstack(&alternate, nullptr);
+    sigaltstack(nullptr, &alternate);
+    if (alternate.ss_flags & SS_DISABLE) {  // one set up already (a sanitizer's) is kept
+        alternate = {};
+        alternate.ss_sp = fault_stack;
+        alternate.ss_size = fault_stack_size;
+        sigaltstack(&alternate, nullptr);
+    }
     contained_thread.store(syscall(SYS_gettid));
     struct sigaction a = {};
     a.sa_sigaction = on_fault;
