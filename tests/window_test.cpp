@@ -546,7 +546,10 @@ TEST_P(Display, ToldAFalseSizeKeepsThePictureExact) {
     std::string whole = windowed_transcript(c.name);
     output to;
     to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
-    child ch = start(program_path(c.name), {}, input::pipe, {"DISPLAY=" + own.display}, to);
+    // Told 65535 x 65535, SDL asks for a surface of that size, which malloc
+    // refuses; AddressSanitizer would end the process there instead.
+    child ch = start(program_path(c.name), {}, input::pipe,
+                     {"DISPLAY=" + own.display, asan_options("allocator_may_return_null=1")}, to);
     ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
     unsigned long w = find_window(own.display, c.name, window_timeout_ms);
     ASSERT_NE(w, 0u);
