@@ -40,11 +40,13 @@ void expect_whole_lines_of(const std::string& output, const std::string& whole) 
     }
 }
 
-// The AddressSanitizer options of this run (the sanitizer builds) with more.
-std::string asan_options(const std::string& more) {
-    const char* now = std::getenv("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + std::string(now ? now : "") + ":" + more;
+// A sanitizer's options of this run (the sanitizer builds: ASAN or TSAN)
+// with more.
+std::string sanitizer_options(const std::string& sanitizer, const std::string& more) {
+    const char* now = std::getenv((sanitizer + "_OPTIONS").c_str());
+    return sanitizer + "_OPTIONS=" + std::string(now ? now : "") + ":" + more;
 }
+std::string asan_options(const std::string& more) { return sanitizer_options("ASAN", more); }
 
 // With its whole transcript out, the program waits for Enter: its main thread
 // sleeps until a thread reading standard input, or the window, wakes it.
@@ -547,9 +549,11 @@ TEST_P(Display, ToldAFalseSizeKeepsThePictureExact) {
     output to;
     to.room = (int)(whole.find('\n', whole.find('\n') + 1) + 1) + 1;
     // Told 65535 x 65535, SDL asks for a surface of that size, which malloc
-    // refuses; AddressSanitizer would end the process there instead.
+    // refuses; a sanitizer would end the process there instead.
     child ch = start(program_path(c.name), {}, input::pipe,
-                     {"DISPLAY=" + own.display, asan_options("allocator_may_return_null=1")}, to);
+                     {"DISPLAY=" + own.display, asan_options("allocator_may_return_null=1"),
+                      sanitizer_options("TSAN", "allocator_may_return_null=1")},
+                     to);
     ASSERT_TRUE(wait_until_blocked(ch, SYS_write, 1, run_timeout_ms));
     unsigned long w = find_window(own.display, c.name, window_timeout_ms);
     ASSERT_NE(w, 0u);
