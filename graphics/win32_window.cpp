@@ -10,6 +10,7 @@
 
 #include "graphics/picture.h"
 #include "graphics/window.h"
+#include "platform/windows_text.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ const UINT frame_ms = 16;  // the timer: about 60 frames a second
 const wchar_t window_class[] = L"pursuit picture";
 
 uint32_t pixels[graph_width * graph_height];  // the frame shown, 0xRRGGBB: the window thread's
-
-// A title in UTF-8 as the wide characters the window takes, so that any name
-// shows, whatever the code page.
-std::wstring wide(const char* text) {
-    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring w(count > 0 ? (size_t)count : 1, L'\0');
-    if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], count);
-    w.resize(wcslen(w.c_str()));
-    return w;
-}
 
 // The picture as a top-down 32-bit bitmap, as the frame holds it.
 BITMAPINFO picture_format() {

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/windows_text.h"
 
 namespace {
 
-// Text in UTF-8 as Windows' wide characters, and back.
-std::wstring wide(const char* text) {
-    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring w(count > 0 ? (size_t)count : 1, L'\0');
-    if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], count);
-    w.resize(wcslen(w.c_str()));
-    return w;
-}
-
+// Wide characters as UTF-8 text.
 void utf8(const wchar_t* text, char* out, int size) {
     if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, size, nullptr, nullptr) == 0) out[0] = 0;
 }

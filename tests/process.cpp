@@ -129,22 +129,28 @@ child start(const std::string& path, const std::vector<std::string>& args, input
     return c;
 }
 
-bool read_until(child& c, const std::string& text, int timeout_ms) {
+namespace {
+
+// Reads the child's output until the stream it keeps in (output or errors)
+// contains text; false after timeout_ms.
+bool read_stream_until(child& c, std::string child::*stream, const std::string& text,
+                       int timeout_ms) {
     long end = now_ms() + timeout_ms;
-    while (c.output.find(text) == std::string::npos) {
+    while ((c.*stream).find(text) == std::string::npos) {
         long left = end - now_ms();
-        if (left <= 0 || !pump(c, (int)left)) return c.output.find(text) != std::string::npos;
+        if (left <= 0 || !pump(c, (int)left)) return (c.*stream).find(text) != std::string::npos;
     }
     return true;
 }
 
+}  // namespace
+
+bool read_until(child& c, const std::string& text, int timeout_ms) {
+    return read_stream_until(c, &child::output, text, timeout_ms);
+}
+
 bool read_errors_until(child& c, const std::string& text, int timeout_ms) {
-    long end = now_ms() + timeout_ms;
-    while (c.errors.find(text) == std::string::npos) {
-        long left = end - now_ms();
-        if (left <= 0 || !pump(c, (int)left)) return c.errors.find(text) != std::string::npos;
-    }
-    return true;
+    return read_stream_until(c, &child::errors, text, timeout_ms);
 }
 
 void send(child& c, const std::string& text) {
