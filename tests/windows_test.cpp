@@ -253,8 +253,11 @@ TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
                                std::ios::binary);
             std::ofstream(exe, std::ios::binary) << from.rdbuf();
         }
+        // Wine maps Unix file names through the locale: a UTF-8 one, as a
+        // machine that holds such names has (a fresh one may have none).
         std::vector<std::string> env = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml="};
+                                        "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=C.UTF-8",
+                                        "-LC_ALL"};
         child alone = start("/usr/bin/wine", {exe}, input::pipe, env);
         send(alone, "\n");
         EXPECT_EQ(exit_code(finish(alone, run_timeout_ms)), 0) << alone.errors;
