@@ -77,7 +77,8 @@ void block_pipe_signal_on_this_thread() {
 namespace {
 
 const int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
-struct sigaction before_faults[4];  // each signal's action before ours
+const int fault_signal_count = sizeof fault_signals / sizeof fault_signals[0];
+struct sigaction before_faults[fault_signal_count];  // each signal's action before ours
 std::atomic<long> contained_thread{0};
 int fault_pipe[2] = {-1, -1};  // the handler's word to the watcher
 
@@ -94,7 +95,7 @@ void on_fault(int sig, siginfo_t* info, void*) {
     // Not the window thread's: the action from before ours takes it. A real
     // fault comes again as this returns; a signal sent by someone is sent again.
     int saved_errno = errno;
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < fault_signal_count; i++)
         if (fault_signals[i] == sig) sigaction(sig, &before_faults[i], nullptr);
     if (info->si_code <= 0) raise(sig);
     errno = saved_errno;
@@ -139,7 +140,7 @@ void contain_faults_of_this_thread() {
     a.sa_sigaction = on_fault;
     a.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&a.sa_mask);
-    for (int i = 0; i < 4; i++) sigaction(fault_signals[i], &a, &before_faults[i]);
+    for (int i = 0; i < fault_signal_count; i++) sigaction(fault_signals[i], &a, &before_faults[i]);
 }
 
 #ifdef HAVE_WAYLAND_CLIENT

@@ -44,8 +44,6 @@ long next_count(nudge& n) {
     return (long)(n.state % (uint64_t)(2 * n.ulps + 1)) - n.ulps;
 }
 
-// Where the argument is zero every C library answers exactly (sin and atan
-// give the zero itself, cos gives 1): such results stay as they are.
 double moved(double x) {
     long k = next_count(the_nudge());
     uint64_t bits;
@@ -60,6 +58,10 @@ double moved(double x) {
     return x;
 }
 
+// The result for argument x: moved, but where x is zero, whose results every
+// C library gives exactly (sin and atan the zero itself, cos 1).
+double answer(double x, double result) { return x == 0 ? result : moved(result); }
+
 template <typename F>
 F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -71,24 +73,23 @@ extern "C" {
 
 double cos(double x) {
     static auto f = real<double (*)(double)>("cos");
-    return x == 0 ? f(x) : moved(f(x));
+    return answer(x, f(x));
 }
 
 double sin(double x) {
     static auto f = real<double (*)(double)>("sin");
-    return x == 0 ? f(x) : moved(f(x));
+    return answer(x, f(x));
 }
 
 void sincos(double x, double* s, double* c) {
     static auto f = real<void (*)(double, double*, double*)>("sincos");
     f(x, s, c);
-    if (x == 0) return;
-    *s = moved(*s);
-    *c = moved(*c);
+    *s = answer(x, *s);
+    *c = answer(x, *c);
 }
 
 double atan(double x) {
     static auto f = real<double (*)(double)>("atan");
-    return x == 0 ? f(x) : moved(f(x));
+    return answer(x, f(x));
 }
 }

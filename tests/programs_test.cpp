@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Programs, Transcript,
                                     std::get<1>(info.param).name;
                          });
 
+// Reads a whole file.
+std::string file_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
 class Program : public testing::TestWithParam<const char*> {};
 
 // Each line reaches a pipe whole, as it is printed: with room in the pipe for
@@ -152,10 +160,7 @@ TEST_P(Program, WritesItsTranscriptToAFile) {
         testing::TempDir() + program + "-" + std::to_string(getpid()) + "-transcript.txt";
     child ch = start(program_path(program), {}, input::dev_null, {}, {output::file, path, -1});
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream written;
-    written << f.rdbuf();
-    EXPECT_EQ(written.str(), transcript(program));
+    EXPECT_EQ(file_text(path), transcript(program));
     std::remove(path.c_str());
 }
 
@@ -205,11 +210,8 @@ TEST_P(Program, KeepsWholeLinesAtAFileSizeLimit) {
               input::dev_null, {}, {output::file, path, -1});
     int status = finish(ch, run_timeout_ms);
     EXPECT_EQ(exit_code(status), 1) << status;
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream written;
-    written << f.rdbuf();
-    std::string kept = written.str();
-    EXPECT_EQ(kept, whole.substr(0, whole.rfind('\n', limit - 1) + 1)) << "whole lines only";
+    EXPECT_EQ(file_text(path), whole.substr(0, whole.rfind('\n', limit - 1) + 1))
+        << "whole lines only";
     EXPECT_NE(ch.errors.find(program + ": the console output was lost"), std::string::npos)
         << ch.errors;
     std::remove(path.c_str());
@@ -251,14 +253,6 @@ TEST(FinalLine, LeavesWhatFollowsItUnread) {
         EXPECT_EQ(ch.output, c.left) << c.input.size() << " bytes of input";
     }
     std::remove(path.c_str());
-}
-
-// Reads a whole file.
-std::string file_text(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    return text.str();
 }
 
 // In a child that is about to become a program: its standard streams are in,

@@ -96,13 +96,19 @@ std::string program_errors(const std::string& errors) {
     return out + line;
 }
 
-child start_windows_program(const std::string& name, const std::vector<std::string>& env,
-                            const output& to = {}) {
+// The Windows program exe started under wine, in the shared prefix, with
+// the entries of env as start() takes them.
+child start_under_wine(const std::string& exe, const std::vector<std::string>& env,
+                       const output& to = {}) {
     std::vector<std::string> all = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
                                     "WINEDLLOVERRIDES=mscoree,mshtml="};
     all.insert(all.end(), env.begin(), env.end());
-    return start("/usr/bin/wine", {std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe"},
-                 input::pipe, all, to);
+    return start("/usr/bin/wine", {exe}, input::pipe, all, to);
+}
+
+child start_windows_program(const std::string& name, const std::vector<std::string>& env,
+                            const output& to = {}) {
+    return start_under_wine(std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe", env, to);
 }
 
 // What a terminal shows of a whole run of the program started on it, without
@@ -255,17 +261,15 @@ TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
         }
         // Wine maps Unix file names through the locale: a UTF-8 one, as a
         // machine that holds such names has (a fresh one may have none).
-        std::vector<std::string> env = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=C.UTF-8",
-                                        "-LC_ALL"};
-        child alone = start("/usr/bin/wine", {exe}, input::pipe, env);
+        std::vector<std::string> env = {"LANG=C.UTF-8", "-LC_ALL"};
+        child alone = start_under_wine(exe, env);
         send(alone, "\n");
         EXPECT_EQ(exit_code(finish(alone, run_timeout_ms)), 0) << alone.errors;
         EXPECT_EQ(program_errors(alone.errors),
                   name + ": no window could be created: running without a window\n");
 
         env.push_back("DISPLAY=" + server.display);
-        child ch = start("/usr/bin/wine", {exe}, input::pipe, env);
+        child ch = start_under_wine(exe, env);
         ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
         unsigned long w = find_window(server.display, name, window_timeout_ms);
         ASSERT_NE(w, 0u) << "no window titled " << name;

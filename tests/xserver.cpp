@@ -187,48 +187,53 @@ unsigned long find_window(const std::string& display, const std::string& title, 
     return found;
 }
 
+namespace {
+
+// The window's width by height pixel values as the server holds them, row by
+// row, on the connection d; empty if the window is gone.
+std::vector<unsigned long> pixel_values(Display* d, unsigned long window, int width, int height) {
+    std::vector<unsigned long> values;
+    if (XImage* image = XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap)) {
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) values.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    return values;
+}
+
+}  // namespace
+
 std::vector<uint32_t> window_pixels(const std::string& display, unsigned long window, int width,
                                     int height) {
     std::vector<uint32_t> pixels;
     Display* d = open_display(display);
     if (!d) return pixels;
     XWindowAttributes a;
-    XImage* image = XGetWindowAttributes(d, window, &a)
-                        ? XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap)
-                        : nullptr;
-    if (image) {
+    if (XGetWindowAttributes(d, window, &a)) {
         // What the screen shows for each pixel value, as the window's colour
         // map says (on any visual: 24-bit, 30-bit, a colour map's indices).
         std::map<unsigned long, uint32_t> shown;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) {
-                unsigned long value = XGetPixel(image, x, y);
-                auto known = shown.find(value);
-                if (known == shown.end()) {
-                    XColor c;
-                    c.pixel = value;
-                    XQueryColor(d, a.colormap, &c);
-                    uint32_t rgb = (uint32_t)(c.red >> 8) << 16 | (uint32_t)(c.green >> 8) << 8 |
-                                   (uint32_t)(c.blue >> 8);
-                    known = shown.emplace(value, rgb).first;
-                }
-                pixels.push_back(known->second);
+        for (unsigned long value : pixel_values(d, window, width, height)) {
+            auto known = shown.find(value);
+            if (known == shown.end()) {
+                XColor c;
+                c.pixel = value;
+                XQueryColor(d, a.colormap, &c);
+                uint32_t rgb = (uint32_t)(c.red >> 8) << 16 | (uint32_t)(c.green >> 8) << 8 |
+                               (uint32_t)(c.blue >> 8);
+                known = shown.emplace(value, rgb).first;
             }
-        XDestroyImage(image);
+            pixels.push_back(known->second);
+        }
     }
     XCloseDisplay(d);
     return pixels;
 }
 
 std::vector<unsigned long> window_pixel_values(const std::string& display, unsigned long window) {
-    std::vector<unsigned long> values;
     Display* d = open_display(display);
-    if (!d) return values;
-    if (XImage* image = XGetImage(d, window, 0, 0, 640, 480, AllPlanes, ZPixmap)) {
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++) values.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
-    }
+    if (!d) return {};
+    std::vector<unsigned long> values = pixel_values(d, window, 640, 480);
     XCloseDisplay(d);
     return values;
 }
