@@ -14,8 +14,6 @@
 
 namespace {
 
-const size_t line_capacity = 1024;  // the longest line is about 150 bytes
-
 std::atomic<bool> lost{false};
 std::atomic<long> written{0};
 
@@ -86,7 +84,7 @@ size_t vformat(char* buf, size_t size, const char* format, va_list args) {
 }
 
 void vwrite(int fd, const char* format, va_list args) {
-    char line[line_capacity];
+    char line[console_line_capacity];
     size_t n = vformat(line, sizeof line, format, args);
     bool ok = fd == 1 ? write_all(fd, line, n) : write_message(fd, line, n);
     if (fd == 1) {

@@ -27,5 +27,9 @@ void console_mark_lost();
 // Bytes written to standard output so far.
 long console_bytes_written();
 
+// The longest text one print writes, with room for nine numbers of the
+// largest floats; a typical line is about 150 bytes.
+enum { console_line_capacity = 1024 };
+
 // Formats into buf (size bytes, always terminated) and returns the length.
 size_t format_line(char* buf, size_t size, const char* format, ...);

@@ -1,6 +1,8 @@
 // Frames and keys (frame.h). Until the run is over the window shows the live
 // picture as it is drawn; then the replay decides (the store of kept pictures
-// is the program's until then).
+// is the program's until then). The views (views.h) are drawn over a copy of
+// the exact picture, which stays as it is; the title names the shown picture
+// with its figures, and once the run is over the keys.
 #include "graphics/frame.h"
 
 #include <atomic>
@@ -9,6 +11,7 @@
 
 #include "graphics/picture.h"
 #include "graphics/replay.h"
+#include "graphics/views.h"
 #include "graphics/window.h"
 #include "platform/platform.h"
 
@@ -18,7 +21,55 @@ namespace {
 std::atomic<bool> finished{false};
 void (*on_enter)() = nullptr;  // what Enter in the window does, once the run is over
 
-char title_shown[200] = "";  // the window's title, on the window thread
+// The rest is the window thread's.
+const char keys_hint[] =
+    "keys: Home Left Right End Space replay, O overlay, W world, H help, S saves, Enter closes";
+char title_shown[window_title_capacity] = "";
+uint32_t exact[graph_width * graph_height];  // the exact picture shown
+view_switches views;
+bool views_changed = false;
+int facts_shown = -2;  // the picture whose facts the views last drew
+
+// The picture shown: during the run the one the search last finished (whose
+// pixels may already be those of the next being drawn), then the replay's.
+int shown_picture(bool done) {
+    if (!done) return picture_facts_count() - 1;
+    int k = replay_shown();
+    return k >= 0 ? k : picture_kept_count() - 1;
+}
+
+// The title: the program, where the run or the replay is, and the shown
+// picture's figures.
+void compose_title(char* out, int size, bool done, int k, const picture_facts* facts) {
+    char what[40] = "", figures[picture_figures_capacity] = "";
+    if (facts) {
+        picture_what(*facts, what, sizeof what);
+        picture_figures(*facts, figures, sizeof figures);
+    }
+    const char* name = program_name();
+    const char* said = replay_said();
+    if (!facts)
+        std::snprintf(out, (size_t)size, "%s", name);
+    else if (!done)
+        std::snprintf(out, (size_t)size, "%s - %s: %s", name, what, figures);
+    else if (replay_shown() < 0)
+        std::snprintf(out, (size_t)size, "%s - done, %s: %s - %s", name, what, figures,
+                      said[0] ? said : keys_hint);
+    else
+        std::snprintf(out, (size_t)size, "%s - %d of %d, %s: %s%s%s", name, k + 1,
+                      picture_kept_count(), what, figures, said[0] ? " - " : "", said);
+}
+
+bool switch_view(window_key k) {
+    bool* which = k == window_key::overlay ? &views.overlay
+                  : k == window_key::world ? &views.world
+                  : k == window_key::help  ? &views.help
+                                           : nullptr;
+    if (!which) return false;
+    *which = !*which;
+    views_changed = true;
+    return true;
+}
 
 }  // namespace
 
@@ -28,6 +79,7 @@ void frames_show_run_over(void (*enter)()) {
 }
 
 void window_key_pressed(window_key k) {
+    if (switch_view(k)) return;
     if (!finished.load(std::memory_order_acquire)) return;  // the search is still drawing
     if (k == window_key::enter) {
         if (on_enter) on_enter();
@@ -39,17 +91,29 @@ void window_key_pressed(window_key k) {
 int window_frame(uint32_t* rgb, char* title, int title_size) {
     int what = 0;
     bool done = finished.load(std::memory_order_acquire);
+    bool exact_changed = false;
     if (done && replay_shows_kept()) {
-        if (replay_picture(rgb)) what |= frame_picture;
+        exact_changed = replay_picture(exact);
     } else if (picture_take_changed()) {
-        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
+        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, exact + y * graph_width);
+        exact_changed = true;
+    }
+    int k = shown_picture(done);
+    picture_facts facts;
+    bool has_facts = picture_kept_facts(k, &facts);
+    if (exact_changed || views_changed || (views.any() && k != facts_shown)) {
+        std::memcpy(rgb, exact, sizeof exact);
+        if (views.any()) {
+            char named[40] = "";
+            if (has_facts) picture_what(facts, named, sizeof named);
+            draw_views(rgb, views, has_facts ? &facts : nullptr, named);
+        }
+        facts_shown = k;
+        views_changed = false;
         what |= frame_picture;
     }
     char wanted[sizeof title_shown];
-    if (done)
-        replay_title(wanted, sizeof wanted, program_name());
-    else
-        std::snprintf(wanted, sizeof wanted, "%s", program_name());
+    compose_title(wanted, sizeof wanted, done, k, has_facts ? &facts : nullptr);
     if (std::strcmp(wanted, title_shown) != 0) {
         std::snprintf(title_shown, sizeof title_shown, "%s", wanted);
         std::snprintf(title, (size_t)title_size, "%s", wanted);

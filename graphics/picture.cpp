@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "graphics/drawing.h"
@@ -36,12 +37,21 @@ bool keeping = false;
 std::vector<uint32_t> kept_pixels;
 std::vector<std::size_t> kept_starts;
 
+// Each kept picture's facts, published whole when the picture is labelled so
+// that a window may read them while the search draws on; the points of the
+// picture being drawn wait on the program's thread until then.
+std::mutex facts_lock;
+std::vector<picture_facts> kept_facts;  // by picture; guarded by facts_lock
+std::vector<bool> kept_labelled;        // the same
+std::vector<world_point> pending_points;
+
 bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < graph_height; }
 
 }  // namespace
 
 void cleardevice() {
     if (keeping) kept_starts.push_back(kept_pixels.size());
+    pending_points.clear();
     if (lit_overflow)
         for (auto& word : picture) word.store(0, std::memory_order_relaxed);
     else
@@ -70,6 +80,41 @@ void putpixel(int x, int y, int color) {
             lit_overflow = true;
     }
     changed.store(true, std::memory_order_release);
+}
+
+void trace_point(float x, float y, int color) {
+    if (keeping) pending_points.push_back({x, y, color});
+}
+
+void label_picture(const char* line, int iteration, float dp) {
+    if (!keeping) return;
+    if (kept_starts.empty()) kept_starts.push_back(0);  // drawn before any clear
+    std::size_t k = kept_starts.size() - 1;
+    std::lock_guard<std::mutex> lock(facts_lock);
+    if (kept_facts.size() <= k) {
+        kept_facts.resize(k + 1);
+        kept_labelled.resize(k + 1);
+    }
+    picture_facts& f = kept_facts[k];
+    f.line = line;
+    f.iteration = iteration;
+    f.dp = dp;
+    f.points.swap(pending_points);
+    pending_points.clear();
+    kept_labelled[k] = true;
+}
+
+bool picture_kept_facts(int k, picture_facts* out) {
+    std::lock_guard<std::mutex> lock(facts_lock);
+    if (k < 0 || (std::size_t)k >= kept_facts.size() || !kept_labelled[(std::size_t)k])
+        return false;
+    *out = kept_facts[(std::size_t)k];
+    return true;
+}
+
+int picture_facts_count() {
+    std::lock_guard<std::mutex> lock(facts_lock);
+    return (int)kept_facts.size();
 }
 
 int getpixel(int x, int y) {
@@ -116,6 +161,10 @@ const uint32_t* picture_kept_entries(std::size_t* count) {
 std::size_t picture_kept_start(int k) { return kept_starts[(std::size_t)k]; }
 
 long picture_kept_bytes() {
-    return (long)(kept_pixels.capacity() * sizeof(uint32_t) +
-                  kept_starts.capacity() * sizeof(std::size_t));
+    std::lock_guard<std::mutex> lock(facts_lock);
+    long bytes = (long)(kept_pixels.capacity() * sizeof(uint32_t) +
+                        kept_starts.capacity() * sizeof(std::size_t));
+    for (const picture_facts& f : kept_facts)
+        bytes += (long)(sizeof f + f.line.capacity() + f.points.capacity() * sizeof(world_point));
+    return bytes;
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum { graph_width = 640, graph_height = 480 };  // the picture, in pixels
 
@@ -36,5 +38,29 @@ void picture_kept_rgb(int k, uint32_t* out);
 // picture k is its entries from picture_kept_start(k) on.
 const uint32_t* picture_kept_entries(std::size_t* count);
 std::size_t picture_kept_start(int k);
+
+// A point of a path in world units, with its player's colour.
+struct world_point {
+    float x, y;
+    int color;
+};
+
+// What a kept picture shows beyond its pixels (drawing.h's trace_point and
+// label_picture): its console line, the iteration whose head it is (0 the
+// start point, -1 the final picture), the trial step, and every point of its
+// paths in the order drawn.
+struct picture_facts {
+    std::string line;
+    int iteration = 0;
+    float dp = 0;
+    std::vector<world_point> points;
+};
+// Copies kept picture k's facts into out, from any thread; false when the
+// picture has none (not kept, or not labelled yet).
+bool picture_kept_facts(int k, picture_facts* out);
+// How many kept pictures have facts so far, from any thread: the last of them
+// is the picture the search last finished drawing.
+int picture_facts_count();
+
 // The bytes that the kept pictures take.
 long picture_kept_bytes();

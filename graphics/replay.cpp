@@ -94,11 +94,6 @@ bool replay_picture(uint32_t* rgb) {
     return true;
 }
 
-void replay_title(char* out, int size, const char* name) {
-    if (replay.shown < 0)
-        std::snprintf(out, (size_t)size, "%s - done: %s", name,
-                      replay.said[0] ? replay.said : "Space replays, S saves, Enter closes");
-    else
-        std::snprintf(out, (size_t)size, "%s - %d of %d%s%s", name, replay.shown + 1,
-                      picture_kept_count(), replay.said[0] ? ": " : "", replay.said);
-}
+int replay_shown() { return replay.shown; }
+
+const char* replay_said() { return replay.said; }

@@ -1,7 +1,6 @@
 // The replay of the pictures a run drew, in its window once the run is over:
 // which kept picture is shown, the keys that move through them, Space's play
-// and pause, S's saving of the shown one, and the title that says where the
-// replay is. Window thread only.
+// and pause, and S's saving of the shown one. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +18,8 @@ bool replay_shows_kept();
 // out; returns whether it did.
 bool replay_picture(uint32_t* rgb);
 
-// The title of the window of a finished run of the program name.
-void replay_title(char* out, int size, const char* name);
+// The kept picture shown (0 the first), or -1 for the live picture, the final one.
+int replay_shown();
+
+// What the last S did ("saved gridsweep-003.png"), until the next key; "" if nothing.
+const char* replay_said();

@@ -147,7 +147,7 @@ void close_screen(screen& sc) {
 // events it gets, which anyone may forge: where SDL's size is not the
 // server's, SDL is set to the real one, which remakes what it draws into.
 void present(screen& sc) {
-    char title[200];
+    char title[window_title_capacity];
     int what = window_frame(sc.pixels, title, sizeof title);
     if (what & frame_title) SDL_SetWindowTitle(sc.window, title);
     int width, height, real_width, real_height;
@@ -180,7 +180,9 @@ const struct {
             {SDLK_ESCAPE, window_key::enter},  {SDLK_HOME, window_key::first},
             {SDLK_LEFT, window_key::previous}, {SDLK_RIGHT, window_key::next},
             {SDLK_END, window_key::last},      {SDLK_SPACE, window_key::play},
-            {SDLK_s, window_key::save}};
+            {SDLK_s, window_key::save},        {SDLK_o, window_key::overlay},
+            {SDLK_w, window_key::world},       {SDLK_h, window_key::help},
+            {SDLK_SLASH, window_key::help},    {SDLK_QUESTION, window_key::help}};
 
 void key_pressed(SDL_Keycode code) {
     for (const auto& k : keys)

@@ -62,7 +62,9 @@ const struct {
 } keys[] = {{VK_RETURN, window_key::enter}, {VK_ESCAPE, window_key::enter},
             {VK_HOME, window_key::first},   {VK_LEFT, window_key::previous},
             {VK_RIGHT, window_key::next},   {VK_END, window_key::last},
-            {VK_SPACE, window_key::play},   {'S', window_key::save}};
+            {VK_SPACE, window_key::play},   {'S', window_key::save},
+            {'O', window_key::overlay},     {'W', window_key::world},
+            {'H', window_key::help},        {VK_OEM_2, window_key::help}};  // VK_OEM_2: '/' and '?' 
 
 void key_pressed(WPARAM code) {
     for (const auto& k : keys)
@@ -70,7 +72,7 @@ void key_pressed(WPARAM code) {
 }
 
 void next_frame(HWND w) {
-    char title[200];
+    char title[window_title_capacity];
     int what = window_frame(pixels, title, sizeof title);
     if (what & frame_picture) InvalidateRect(w, nullptr, FALSE);
     if (what & frame_title) SetWindowTextW(w, wide(title).c_str());
@@ -133,7 +135,7 @@ void window_thread(const char* title) {
         window_failed("no window could be created");
         return;
     }
-    char ignored[200];
+    char ignored[window_title_capacity];
     window_frame(pixels, ignored, sizeof ignored);  // the first, black picture
     ShowWindow(w, SW_SHOWNORMAL);
     // Started outside a console (a double click), the program gets a new

@@ -42,16 +42,18 @@ void window_closed();
 // The user closed the window.
 void window_close_clicked();
 
-// The keys the window answers once the run is over: Enter (also Escape and
-// the keypad's Enter) ends the wait; the others replay the pictures drawn, and
-// save saves the shown one.
-enum class window_key { enter, first, previous, next, last, play, save };
+// The keys the window answers: overlay, world and help switch the views
+// beside the exact picture at any time; once the run is over, Enter (also
+// Escape and the keypad's Enter) ends the wait, the others replay the
+// pictures drawn, and save saves the shown one.
+enum class window_key { enter, first, previous, next, last, play, save, overlay, world, help };
 void window_key_pressed(window_key k);
 
 // What the window shows this frame: fills rgb (graph_width by graph_height
 // 0xRRGGBB values) when the picture differs from the last frame's, and title
 // when the title does. Returns which, as frame_picture and frame_title bits.
 enum { frame_picture = 1, frame_title = 2 };
+enum { window_title_capacity = 600 };  // room for figures of the largest floats
 int window_frame(uint32_t* rgb, char* title, int title_size);
 // Keeps the calling thread asleep for the rest of the process.
 [[noreturn]] void park_thread();

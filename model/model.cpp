@@ -279,6 +279,7 @@ void rotation(float angle, float* x, float* y) {
 }
 
 void plot(float x, float y, int color) {
+    trace_point(x, y, color);
     if (!(-12 < x && x < 12 && -12 < y && y < 12)) return;
     int column = (int)(double)(((ext)x + 12.0) * 600.0 / 24.0 + 50.0);
     int row = (int)(double)((12.0 - (ext)y) * 600.0 / 24.0 + 50.0);

@@ -69,7 +69,8 @@ float evader_course(float px2, float py2);
 // Rotates (x, y) counter-clockwise by angle radians, in place.
 void rotation(float angle, float* x, float* y);
 
-// Sets the pixel of the world point (x, y) when it lies inside (-12, 12)².
+// Sets the pixel of the world point (x, y) when it lies inside (-12, 12)²,
+// and traces the point wherever it lies (for the views beside the picture).
 void plot(float x, float y, int color);
 
 // Clears the whole graphics screen.

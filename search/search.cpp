@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "graphics/drawing.h"
 #include "model/ext.h"
 #include "search/evaluator.h"
 
@@ -13,15 +14,20 @@ namespace {
 const float start_dp = 0.5f;
 const int start_pause = 100;  // delai units between the start line and the first iteration
 
-void print_progress(const search& state, const char* head) {
-    if (!state.options.printed) return;
+// A line of the search for the picture just shown, after head: labels the
+// picture with it (when the search draws) and prints it (when it prints).
+// iteration: the head of which the picture is; 0 the start point, -1 the end.
+void print_progress(const search& state, const char* head, int iteration) {
     const float* p = state.p;
+    char line[console_line_capacity];
     if (state.setup->has_pa2)
-        print("%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f\n", head, state.sl1,
-              state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f",
+                    head, state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     else
-        print("%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f\n", head, state.sl1, state.sl2,
-              p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f",
+                    head, state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+    if (state.options.drawn) label_picture(line, iteration, state.dp);
+    if (state.options.printed) print("%s\n", line);
 }
 
 // The start line; a set with pa2 ends with the same line, one without it with
@@ -29,7 +35,7 @@ void print_progress(const search& state, const char* head) {
 void print_start(const search& state) {
     char head[64];
     format_line(head, sizeof head, "rho=%f ", rho);
-    print_progress(state, head);
+    print_progress(state, head, 0);
 }
 
 void print_end(const search& state) {
@@ -38,7 +44,7 @@ void print_end(const search& state) {
         format_line(head, sizeof head, "rho=%f ", rho);
     else
         format_line(head, sizeof head, "rho=%f s=%d dp=%f\n", rho, state.s, state.dp);
-    print_progress(state, head);
+    print_progress(state, head, -1);
 }
 
 // The shown evaluation of the current costates, which gives them their costs.
@@ -108,7 +114,7 @@ search start_search(const search_setup& setup, float tmax, const search_options&
 
 void iterate(search& state) {
     show_current(state);
-    print_progress(state, "");
+    print_progress(state, "", state.s);
     float prev1 = state.sl1, prev2 = state.sl2;
     trials t(state);
     state.setup->moves(t);

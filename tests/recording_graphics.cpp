@@ -1,4 +1,4 @@
-// Records cleardevice and putpixel instead of drawing: linked into the unit
+// Records cleardevice and putpixel (and counts the traced points) instead of drawing: linked into the unit
 // tests in place of the picture, it stands behind the model's drawing calls.
 #include "tests/recording_graphics.h"
 
@@ -38,3 +38,5 @@ void putpixel(int x, int y, int color) {
     recorded.pixels.push_back({x, y, color});
     mix((uint64_t)x << 32 | (uint64_t)y << 8 | (uint64_t)color);
 }
+void trace_point(float, float, int) { recorded.traced++; }
+void label_picture(const char*, int, float) {}

@@ -11,6 +11,7 @@ struct drawn_pixel {
 
 struct drawing_record {
     int clears = 0;
+    int traced = 0;  // world points traced, inside the picture or not
     std::vector<drawn_pixel> pixels;
     uint64_t digest = 1469598103934665603u;  // of every clear and pixel, in order
     std::vector<uint64_t> pictures;          // the same of each picture: a clear and its pixels
