@@ -24,6 +24,7 @@ const uint32_t square_color = 0x5A5A5A;       // the plot square's border
 const int pursuer = 12, evader = 8;           // the players' colours
 const int steps_between_marks = 50;           // a direction mark every 0.5 of time
 const double picture_scale = 25, picture_origin = 350;
+const double turn = 6.283185307179586;  // a whole circle, in radians
 const double far_limit = 1e7;  // points further out than this are left out of the fit
 const int caption_band = 14;    // the whole world's caption, and the figures' line
 
@@ -67,7 +68,7 @@ struct canvas {
     void circle(double cx, double cy, double r, uint32_t c) const {
         const int points = 48;
         for (int i = 0; i < points; i++) {
-            double a = 2 * M_PI * i / points, b = 2 * M_PI * (i + 1) / points;
+            double a = turn * i / points, b = turn * (i + 1) / points;
             line(cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b),
                  cy + r * std::sin(b), c);
         }

@@ -2,7 +2,8 @@
 // Web Worker is its window. The program draws into the picture in memory and
 // keeps every picture; at each console line the worker (web/worker.js) hands
 // the page the line and the entries kept since the last one, read through
-// the functions below. There is no window thread: the page shows, the
+// the functions below, with each picture's facts (its iteration, step and
+// world points). There is no window thread: the page shows, the
 // program only draws. Run outside a page (under Node), there is no window.
 #include <emscripten.h>
 
@@ -23,6 +24,10 @@ bool window_can_open(const char** reason) {
 
 void window_thread(const char*) { window_opened(); }
 
+namespace {
+picture_facts read_facts;  // the facts web_picture_facts last read
+}
+
 // What the worker reads, after each console line.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_picture_count() { return picture_kept_count(); }
@@ -37,4 +42,11 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* web_entries() {
     return picture_kept_entries(&n);
 }
 EMSCRIPTEN_KEEPALIVE unsigned web_palette(int color) { return palette_rgb(color); }
+// Reads picture k's facts for the calls below; 0 when it has none yet.
+EMSCRIPTEN_KEEPALIVE int web_picture_facts(int k) { return picture_kept_facts(k, &read_facts); }
+EMSCRIPTEN_KEEPALIVE int web_facts_iteration() { return read_facts.iteration; }
+EMSCRIPTEN_KEEPALIVE double web_facts_dp() { return read_facts.dp; }
+EMSCRIPTEN_KEEPALIVE unsigned web_facts_point_count() { return (unsigned)read_facts.points.size(); }
+// The points as x, y (floats) and colour (an int): 12 bytes each.
+EMSCRIPTEN_KEEPALIVE const world_point* web_facts_points() { return read_facts.points.data(); }
 }

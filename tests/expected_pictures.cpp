@@ -3,7 +3,9 @@
 //   expected_pictures PROGRAM DIR N...
 // writes DIR/PROGRAM-N.rgb for each N, the picture of the search stopped after
 // N iterations (-1: the whole search), which is the one drawn at the head of
-// iteration N + 1: 640 x 480 values 0xRRGGBB, row by row, little-endian.
+// iteration N + 1: 640 x 480 values 0xRRGGBB, row by row, little-endian. On
+// standard output, "N dp" for each: the search's trial step then, with six
+// decimals as the console prints it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "graphics/graphics.h"
 #include "graphics/picture.h"
 #include "programs/settings.h"
@@ -51,8 +54,9 @@ int main(int argc, char** argv) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(null);
-        solve(prog->setup, prog->tmax, prog->dpmin, nmax < 0 ? prog->nmax : nmax);
+        search ended = solve(prog->setup, prog->tmax, prog->dpmin, nmax < 0 ? prog->nmax : nmax);
         dup2(console, 1);
+        print("%s %f\n", argv[i], ended.dp);
         std::string file = std::string(argv[2]) + "/" + argv[1] + "-" + argv[i] + ".rgb";
         if (!write_picture(file)) {
             std::fprintf(stderr, "expected_pictures: could not write %s\n", file.c_str());

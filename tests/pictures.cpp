@@ -39,6 +39,13 @@ std::vector<uint32_t> expected_picture(const program& prog, int nmax) {
     return pixels;
 }
 
+float expected_dp(const program& prog, int nmax) {
+    testing::internal::CaptureStdout();
+    search ended = solve(prog.setup, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
+    testing::internal::GetCapturedStdout();
+    return ended.dp;
+}
+
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor) {
     std::vector<uint32_t> out;
     for (int y = 0; y < graph_height * factor; y++)
@@ -57,16 +64,37 @@ std::string saved_name(const std::string& program, int number) {
     return program + "-" + digits + ".png";
 }
 
-const std::string done_hint = "Space replays, S saves, Enter closes";
+const std::string done_hint =
+    "keys: Home Left Right End Space replay, O overlay, W world, H help, S saves, Enter closes";
 
-bool title_becomes(const std::string& display, unsigned long w, const std::string& title,
-                   bool prefix) {
+bool title_becomes_one(const std::string& display, unsigned long w,
+                       const std::function<bool(const std::string&)>& wanted) {
     for (int tries = 0; tries < 3000; tries++) {
-        std::string now = window_title(display, w);
-        if (prefix ? now.rfind(title, 0) == 0 : now == title) return true;
+        if (wanted(window_title(display, w))) return true;
         usleep(10000);
     }
     return false;
+}
+
+bool title_becomes(const std::string& display, unsigned long w, const std::string& title,
+                   bool prefix) {
+    return title_becomes_one(display, w, [&](const std::string& now) {
+        return prefix ? now.rfind(title, 0) == 0 : now == title;
+    });
+}
+
+bool title_ends(const std::string& title, const std::string& head, const std::string& tail,
+                bool prefix) {
+    if (title.rfind(head, 0) != 0) return false;
+    size_t at = title.find(" - " + tail, head.size());
+    return at != std::string::npos && (prefix || at + 3 + tail.size() == title.size());
+}
+
+bool done_title_becomes(const std::string& display, unsigned long w, const std::string& name,
+                        const std::string& said, bool prefix) {
+    return title_becomes_one(display, w, [&](const std::string& now) {
+        return title_ends(now, name + " - done, the final picture: dp=", said, prefix);
+    });
 }
 
 int shown_number(const std::string& title) {

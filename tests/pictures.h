@@ -25,6 +25,10 @@ std::string windowed_transcript(const std::string& program);
 // iterations, which is the picture drawn at the head of iteration nmax + 1.
 std::vector<uint32_t> expected_picture(const program& prog, int nmax = -1);
 
+// The trial step of the same search stopped after nmax iterations (-1: the
+// whole search), which is the step at the head of iteration nmax + 1.
+float expected_dp(const program& prog, int nmax = -1);
+
 // A picture as a window factor times its size shows it: each pixel a block
 // of factor by factor.
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& picture, int factor);
@@ -41,13 +45,28 @@ int picture_count(const program* prog);
 // The file S saves the program's picture of that number into: PROGRAM-NNN.png.
 std::string saved_name(const std::string& program, int number);
 
-// What the title says once the run is over, before any key.
+// What the title says of the keys once the run is over, before any key.
 extern const std::string done_hint;
+
+// Whether the window's title becomes one that wanted takes within 30 s.
+bool title_becomes_one(const std::string& display, unsigned long w,
+                       const std::function<bool(const std::string&)>& wanted);
 
 // Whether the window's title becomes title, or one that starts with it with
 // prefix, within 30 s.
 bool title_becomes(const std::string& display, unsigned long w, const std::string& title,
                    bool prefix = false);
+
+// Whether title starts with head and ends with " - " and tail (with prefix,
+// has " - " and tail after head): "NAME - 3 of 12, ...: FIGURES - saved F".
+bool title_ends(const std::string& title, const std::string& head, const std::string& tail,
+                bool prefix = false);
+
+// Whether the title becomes that of a finished run on its final picture
+// ("NAME - done, the final picture: dp=... - SAID"), said the keys or what S
+// did (with prefix, what starts so), within 30 s.
+bool done_title_becomes(const std::string& display, unsigned long w, const std::string& name,
+                        const std::string& said = done_hint, bool prefix = false);
 
 // The number of the picture a replay's title names ("gridsweep - 3 of 102"),
 // or 0 when it names none.

@@ -1,12 +1,13 @@
 // The window scenarios (window_scenarios.h): the final picture, the picture
 // scaled with the window, the replay's keys and Space, S saving a picture and
-// saying why it could not.
+// saying why it could not, the views and the title's figures.
 #include "tests/window_scenarios.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "graphics/picture.h"
@@ -92,24 +93,24 @@ void replays_the_pictures_with_the_keys(const launcher& how, const program_case&
     child ch;
     unsigned long w = how.run_to_the_wait(ch, c, d);
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    EXPECT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+    EXPECT_TRUE(done_title_becomes(d, w, name));
 
     press_key(d, w, XK_Home);
-    EXPECT_TRUE(title_becomes(d, w, name + " - 1" + of));
+    EXPECT_TRUE(title_becomes(d, w, name + " - 1" + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, start, pixels_timeout_ms) == start) << "the start point";
     press_key(d, w, XK_Right);
     press_key(d, w, XK_Right);
-    EXPECT_TRUE(title_becomes(d, w, name + " - 3" + of));
+    EXPECT_TRUE(title_becomes(d, w, name + " - 3" + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, second_head, pixels_timeout_ms) == second_head)
         << "the head of iteration 2";
     press_key(d, w, XK_End);
-    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of));
+    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last) << "the final picture";
 
     // Space plays from the shown picture on and stops at the final one.
     press_key(d, w, XK_Left);
     press_key(d, w, XK_space);
-    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of));
+    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last);
 
     press_key(d, w, XK_Return);  // standard input still open
@@ -125,7 +126,7 @@ void space_plays_and_pauses(const launcher& how, const program_case& c, const st
     child ch;
     unsigned long w = how.run_to_the_wait(ch, c, d);
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(title_becomes(d, w, std::string(c.name) + " - done: " + done_hint));  // keys count
+    ASSERT_TRUE(done_title_becomes(d, w, std::string(c.name)));  // keys count
 
     press_key(d, w, XK_Home);
     ASSERT_EQ(number_becomes(d, w, [](int n) { return n == 1; }), 1);
@@ -162,9 +163,9 @@ void saves_the_shown_picture(const launcher& how, const program_case& c, const s
     std::string last = saved_name(c.name, count), third = saved_name(c.name, 3);
 
     // The final picture, right after the result block.
-    ASSERT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+    ASSERT_TRUE(done_title_becomes(d, w, name));
     press_key(d, w, XK_s);
-    EXPECT_TRUE(title_becomes(d, w, name + " - done: saved " + last));
+    EXPECT_TRUE(done_title_becomes(d, w, name, "saved " + last));
     EXPECT_EQ(decoded_png(std::string(folder) + "/" + last), expected_picture(*c.prog));
 
     // Picture 3, the head of iteration 2.
@@ -172,9 +173,10 @@ void saves_the_shown_picture(const launcher& how, const program_case& c, const s
     press_key(d, w, XK_Right);
     press_key(d, w, XK_Right);
     std::string at_three = name + " - 3 of " + std::to_string(count);
-    ASSERT_TRUE(title_becomes(d, w, at_three));
+    ASSERT_TRUE(title_becomes(d, w, at_three + ",", true));
     press_key(d, w, XK_s);
-    EXPECT_TRUE(title_becomes(d, w, at_three + ": saved " + third));
+    EXPECT_TRUE(title_becomes_one(
+        d, w, [&](const std::string& t) { return title_ends(t, at_three + ",", "saved " + third); }));
     EXPECT_EQ(decoded_png(std::string(folder) + "/" + third), expected_picture(*c.prog, 1));
 
     enter_ends_it(how, ch, c);
@@ -192,13 +194,88 @@ void says_why_a_picture_could_not_be_saved(const launcher& how, const program_ca
     child ch;
     unsigned long w = how.run_to_the_wait(ch, c, d);
     ASSERT_NE(w, 0u) << ch.output << ch.errors;
-    ASSERT_TRUE(title_becomes(d, w, name + " - done: " + done_hint));
+    ASSERT_TRUE(done_title_becomes(d, w, name));
     press_key(d, w, XK_s);
     std::string file = saved_name(c.name, picture_count(c.prog));
-    EXPECT_TRUE(title_becomes(d, w, name + " - done: could not write " + file + " (", true))
+    EXPECT_TRUE(done_title_becomes(d, w, name, "could not write " + file + " (", true))
         << window_title(d, w);
     press_key(d, w, XK_Home);
-    EXPECT_TRUE(title_becomes(d, w, name + " - 1 of " + std::to_string(picture_count(c.prog))));
+    EXPECT_TRUE(title_becomes(d, w, name + " - 1 of " + std::to_string(picture_count(c.prog)) + ",", true));
+    enter_ends_it(how, ch, c);
+}
+
+// Once the window's pixels differ from picture; false after 10 s.
+bool pixels_once_differ(const std::string& d, unsigned long w, const std::vector<uint32_t>& picture) {
+    for (int tries = 0; tries < pixels_timeout_ms / 20; tries++) {
+        std::vector<uint32_t> seen = window_pixels(d, w);
+        if (!seen.empty() && seen != picture) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+// The text of field name ("sl1=") in line, up to the next space.
+std::string field(const std::string& line, const std::string& name) {
+    size_t at = line.find(name);
+    if (at == std::string::npos) return "?";
+    at += name.size();
+    return line.substr(at, line.find_first_of(" \n", at) - at);
+}
+
+// The title of the replay on picture number of count: what the picture is,
+// its step as the same search in this process has it, and its costs as the
+// transcript's line for it prints them (picture N is printed with line N, the
+// final one with the line of the end that gives the costs).
+std::string replay_title(const program_case& c, int number) {
+    int count = picture_count(c.prog);
+    std::vector<std::string> lines;
+    std::string t = windowed_transcript(c.name);
+    for (size_t at = 0, end; (end = t.find('\n', at)) != std::string::npos && end > at; at = end + 1)
+        lines.push_back(t.substr(at, end - at));
+    std::string line = number < count ? lines[(size_t)number - 1] : lines.back();
+    std::string what = number == 1       ? "the start point"
+                       : number == count ? "the final picture"
+                                         : "iteration " + std::to_string(number - 1);
+    char dp[64];
+    std::snprintf(dp, sizeof dp, "%f",
+                  (double)expected_dp(*c.prog, number == count ? -1 : std::max(number - 2, 0)));
+    return std::string(c.name) + " - " + std::to_string(number) + " of " + std::to_string(count) +
+           ", " + what + ": dp=" + dp + " sl1=" + field(line, "sl1=") + " sl2=" + field(line, "sl2=");
+}
+
+// O, W and H each change what the window shows and the same key again gives
+// back the exact picture; the title gives the shown picture's step and its
+// costs as its console line prints them.
+void views_switch_back_and_the_title_gives_the_figures(const launcher& how, const program_case& c,
+                                                       const std::string& d) {
+    std::vector<uint32_t> last = expected_picture(*c.prog);
+    child ch;
+    unsigned long w = how.run_to_the_wait(ch, c, d);
+    ASSERT_NE(w, 0u) << ch.output << ch.errors;
+    ASSERT_TRUE(done_title_becomes(d, w, c.name));
+    ASSERT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last);
+    const struct {
+        unsigned long key;
+        const char* view;
+    } views[] = {{XK_o, "the overlay"}, {XK_w, "the whole world"}, {XK_h, "the help"}};
+    for (const auto& v : views) {
+        press_key(d, w, v.key);
+        EXPECT_TRUE(pixels_once_differ(d, w, last)) << v.view << " changes nothing";
+        press_key(d, w, v.key);
+        EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last)
+            << v.view << " switched off leaves the picture changed";
+    }
+
+    int count = picture_count(c.prog);
+    press_key(d, w, XK_Home);
+    EXPECT_TRUE(title_becomes(d, w, replay_title(c, 1))) << window_title(d, w);
+    press_key(d, w, XK_Right);
+    press_key(d, w, XK_Right);
+    EXPECT_TRUE(title_becomes(d, w, replay_title(c, 3))) << window_title(d, w);
+    press_key(d, w, XK_End);
+    EXPECT_TRUE(title_becomes(d, w, replay_title(c, count))) << window_title(d, w);
+    press_key(d, w, XK_Left);
+    EXPECT_TRUE(title_becomes(d, w, replay_title(c, count - 1))) << window_title(d, w);
     enter_ends_it(how, ch, c);
 }
 
@@ -211,6 +288,7 @@ const std::vector<window_scenario> window_scenarios = {
     {"SpacePlaysPausesAndPlaysAgainFromTheFirst", space_plays_and_pauses},
     {"SavesTheShownPictureWithS", saves_the_shown_picture},
     {"SaysWhyAPictureCouldNotBeSavedAndGoesOn", says_why_a_picture_could_not_be_saved},
+    {"ViewsSwitchBackAndTheTitleGivesTheFigures", views_switch_back_and_the_title_gives_the_figures},
 };
 
 std::vector<scenario_case> scenario_cases() {

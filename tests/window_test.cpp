@@ -217,7 +217,7 @@ TEST_P(Window, AnswersAsABackgroundJob) {
     });
     unsigned long w = find_window(server.display, c.name, window_timeout_ms);
     EXPECT_NE(w, 0u);
-    EXPECT_TRUE(title_becomes(server.display, w, std::string(c.name) + " - done: " + done_hint));
+    EXPECT_TRUE(done_title_becomes(server.display, w, std::string(c.name)));
     press_key(server.display, w, XK_Return);
     int status = -1;
     for (int tries = 0; tries < 3000 && waitpid(shell, &status, WNOHANG) == 0; tries++)

@@ -273,10 +273,10 @@ TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
         ASSERT_TRUE(read_until(ch, windows_lines(windowed_transcript(c.name)), run_timeout_ms));
         unsigned long w = find_window(server.display, name, window_timeout_ms);
         ASSERT_NE(w, 0u) << "no window titled " << name;
-        ASSERT_TRUE(title_becomes(server.display, w, name + " - done: " + done_hint));
+        ASSERT_TRUE(done_title_becomes(server.display, w, name));
         press_key(server.display, w, XK_s);
         std::string file = saved_name(name, picture_count(c.prog));
-        EXPECT_TRUE(title_becomes(server.display, w, name + " - done: saved " + file));
+        EXPECT_TRUE(done_title_becomes(server.display, w, name, "saved " + file));
         EXPECT_EQ(decoded_png(std::string(folder) + "/" + file), expected_picture(*c.prog));
         send(ch, "\n");
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;

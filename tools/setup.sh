@@ -50,7 +50,7 @@ build_programs() {
     shift
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" ||
         return 1
-    build "$dir" chauffeur gridsweep planesweep pursuit
+    build "$dir" chauffeur gridsweep planesweep pursuit page_loader
 }
 
 # build DIR [TARGET...]: builds the targets (all without any) in DIR, showing
@@ -75,7 +75,7 @@ build_web() {
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$web_emulator" "$@" || return 1
-    build "$dir" chauffeur gridsweep planesweep pursuit
+    build "$dir" chauffeur gridsweep planesweep pursuit page_loader
 }
 
 # The build's lines less those that say nothing was done.
@@ -89,7 +89,7 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
     libdecor-0-plugin-1-cairo)
 # What building the web page needs (emscripten brings Node).
 web_packages=(cmake ninja-build emscripten)
-test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium googletest libgtest-dev libbenchmark-dev xvfb weston strace
+test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
     x11-utils libopenmpi-dev openmpi-bin)

@@ -1,32 +1,52 @@
 // The page: starts the program the address names (?program=NAME, with the
 // settings it gives, if any: rho, start, tmax, dpmin, nmax) in a Web Worker
-// and shows what it hands over. The picture canvas holds the
-// program's own 640 x 480 pixels (CSS scales it); every picture the search
-// drew stays, for the slider and the keys; the players' costs are plotted
-// from the console lines; the transcript is exactly the program's standard
-// output. The root element's data-state says running, done or error, and
-// data-status the program's exit status once it ended.
+// and shows what it hands over. The picture canvas holds the program's own
+// 640 x 480 pixels (CSS scales it); the overlay, the faint comparison and the
+// whole world are drawn on canvases of their own beside it, from each
+// picture's facts (its iteration, trial step and world points). Every picture
+// the search drew stays, for the slider and the keys; the players' costs are
+// plotted from the console lines; the transcript is exactly the program's
+// standard output, the shown picture's lines marked.
+//
+// The root element says where the page is: data-state is idle (no program
+// chosen), running, done (the program has ended and its final picture is
+// shown) or error (data-error holds the message shown); data-status the
+// program's exit status once it ended; data-picture the shown picture's
+// number. The address keeps the view: picture (1-based), overlay=1, world=1.
 'use strict';
 
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 const width = 640, height = 480;
-const play_step_ms = 100;  // Space plays ten pictures a second, as the window does
+const pursuer = 12, evader = 8;                 // the players' palette colours
+const world_scale = 25, world_origin = 350;     // the picture: 25 pixels a unit, origin (350, 350)
+const steps_between_marks = 50;                 // a direction mark every 0.5 of time
 
 const root = document.documentElement;
 const $ = (id) => document.getElementById(id);
+const address = new URLSearchParams(location.search);
+const program = address.get('program');
 
 const store = {
   palette: null,
   entries: new Uint32Array(1 << 16),
-  used: 0,       // entries kept so far
-  starts: [],    // where each picture's entries begin
-  lines: [],     // the console lines, as printed
-  done: false,
+  used: 0,          // entries kept so far
+  starts: [],       // where each picture's entries begin
+  facts: [],        // each picture's iteration, dp, world points (xy) and their colours
+  lines: [],        // the console lines, as printed
+  line_picture: [], // for each line, the picture shown when it was printed
+  exited: false,
 };
 
-const view = { shown: -1, follow: true, playing: null, drawn: -1, drawn_used: -1 };
+const view = {
+  shown: -1, follow: true, playing: null, drawn: -1, drawn_used: -1,
+  wanted: null,  // the picture the address asked for, until it exists
+  failed: false,
+};
 
-function keep(entries, starts) {
+// ---- the store ----
+
+function keep(data) {
+  const { entries, starts, facts } = data;
   if (store.used + entries.length > store.entries.length) {
     let size = store.entries.length;
     while (size < store.used + entries.length) size *= 2;
@@ -37,6 +57,7 @@ function keep(entries, starts) {
   store.entries.set(entries, store.used);
   store.used += entries.length;
   store.starts.push(...starts);
+  store.facts.push(...facts);
 }
 
 function count() { return store.starts.length; }
@@ -47,28 +68,49 @@ function range(k) {
   return [store.starts[k], end];
 }
 
-function rgb_of(color) { return store.palette[color & 15]; }
+function css_of(color) { return '#' + store.palette[color & 15].toString(16).padStart(6, '0'); }
+
+// Picture k's points of one colour, as [x, y] in world units.
+function points_of(k, color) {
+  const f = store.facts[k], out = [];
+  if (!f) return out;
+  for (let i = 0; i < f.colors.length; i++)
+    if (f.colors[i] === color) out.push([f.xy[2 * i], f.xy[2 * i + 1]]);
+  return out;
+}
+
+// The console line of a picture: the last line printed with it that gives
+// the costs, before the result block.
+function line_of(k) {
+  let found = '';
+  for (let i = 0; i < store.lines.length && store.lines[i] !== ''; i++)
+    if (store.line_picture[i] === k && /sl1=/.test(store.lines[i])) found = store.lines[i];
+  return found;
+}
+
+// ---- the exact picture ----
 
 function draw_picture(k) {
   const ctx = $('picture').getContext('2d');
   const image = ctx.createImageData(width, height);
   const px = new Uint32Array(image.data.buffer);
   const as_abgr = (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >>> 16 & 0xFF);
-  px.fill(as_abgr(rgb_of(0)));
+  px.fill(as_abgr(store.palette[0]));
   const [from, to] = range(k);
   for (let i = from; i < to; i++) {
     const e = store.entries[i];
-    px[e >>> 4] = as_abgr(rgb_of(e));
+    px[e >>> 4] = as_abgr(store.palette[e & 15]);
   }
   ctx.putImageData(image, 0, 0);
 }
 
 // What picture k is: the start point, the head of an iteration, the final.
 function what_picture(k) {
-  if (k === 0) return 'the start point';
-  if (k === count() - 1 && store.done) return 'the final picture';
-  if (k === count() - 1) return 'being drawn: head of iteration ' + k;
-  return 'the head of iteration ' + k;
+  const f = store.facts[k];
+  if (k === count() - 1 && !store.exited) return 'being drawn: the head of iteration ' + k;
+  if (f && f.iteration === 0) return 'the start point';
+  if (f && f.iteration < 0) return 'the final picture';
+  return 'the head of iteration ' + (f ? f.iteration : k);
 }
 
 function shown_index() { return view.follow || view.shown < 0 ? count() - 1 : view.shown; }
@@ -77,70 +119,101 @@ function show(k) {
   if (count() === 0) return;
   k = Math.max(0, Math.min(count() - 1, k));
   view.shown = k;
-  view.follow = store.done ? false : k === count() - 1;
+  view.follow = !store.exited && k === count() - 1;
   schedule();
 }
 
-// The players' costs, sl1 and sl2, from each line that prints them, up to
-// the result block.
+// ---- the players' costs ----
+
+// sl1 and sl2 of each line that prints them, up to the result block.
 function costs() {
   const points = [];
   for (const line of store.lines) {
-    if (line === '') break;  // the result block follows
+    if (line === '') break;
     const m = /sl1=(-?[\d.]+|-?nan|-?inf) sl2=(-?[\d.]+|-?nan|-?inf)/.exec(line);
     if (m) points.push([parseFloat(m[1]), parseFloat(m[2])]);
   }
   return points;
 }
 
+// Round ticks over [lo, hi]: 1, 2 or 5 times a power of ten apart.
+function ticks(lo, hi, most) {
+  const span = hi - lo, raw = span / most;
+  const decade = Math.pow(10, Math.floor(Math.log10(raw)));
+  const step = [1, 2, 5, 10].map((f) => f * decade).find((s) => span / s <= most);
+  const out = [];
+  for (let v = Math.ceil(lo / step) * step; v <= hi + step * 1e-9; v += step) out.push(+v.toPrecision(12));
+  return out;
+}
+
+const plot_frame = { left: 62, right: 14, top: 26, bottom: 40 };
+
+function plot_scale() {
+  const log = $('log-scale').checked;
+  return log ? (v) => Math.sign(v) * Math.log10(1 + Math.abs(v)) : (v) => v;
+}
+
+// The plot's x of an iteration's point i of n, and the point nearest x.
+function plot_x(i, n, W) { return plot_frame.left + (W - plot_frame.left - plot_frame.right) * i / Math.max(n - 1, 1); }
+function plot_point_at(x, n, W) {
+  const t = (x - plot_frame.left) / (W - plot_frame.left - plot_frame.right);
+  return Math.max(0, Math.min(n - 1, Math.round(t * Math.max(n - 1, 1))));
+}
+
 function draw_plot(marked) {
-  const canvas = $('plot');
-  const ctx = canvas.getContext('2d');
-  const W = canvas.width, H = canvas.height;
-  const left = 62, right = 14, top = 26, bottom = 40;
+  const canvas = $('plot'), ctx = canvas.getContext('2d');
+  const W = canvas.width, H = canvas.height, { left, right, top, bottom } = plot_frame;
   ctx.clearRect(0, 0, W, H);
   ctx.font = '12px system-ui, sans-serif';
-  const points = costs().filter(([a, b]) => isFinite(a) && isFinite(b));
   ctx.fillStyle = '#222';
+  ctx.textAlign = 'left';
   ctx.fillText("The players' costs", left, 16);
+  const all = costs(), scale = plot_scale();
+  const points = all.filter(([a, b]) => isFinite(a) && isFinite(b));
   if (points.length === 0) return;
   let lo = Math.min(...points.map(([a, b]) => Math.min(a, b)));
   let hi = Math.max(...points.map(([a, b]) => Math.max(a, b)));
   if (hi === lo) { hi += 1; lo -= 1; }
-  const n = Math.max(points.length - 1, 1);
-  const x_of = (i) => left + (W - left - right) * i / n;
-  const y_of = (v) => top + (H - top - bottom) * (hi - v) / (hi - lo);
-  // Axes, ticks and labels.
+  const slo = scale(lo), shi = scale(hi), n = all.length;
+  const y_of = (v) => top + (H - top - bottom) * (shi - scale(v)) / (shi - slo);
   ctx.strokeStyle = '#999';
   ctx.beginPath();
   ctx.moveTo(left, top); ctx.lineTo(left, H - bottom); ctx.lineTo(W - right, H - bottom);
   ctx.stroke();
   ctx.fillStyle = '#444';
   ctx.textAlign = 'right';
-  for (let t = 0; t <= 4; t++) {
-    const v = lo + (hi - lo) * t / 4;
-    ctx.fillText(v.toFixed(1), left - 6, y_of(v) + 4);
+  const values = $('log-scale').checked
+    ? [lo, ...[-1000, -100, -10, -1, 0, 1, 10, 100, 1000].filter((v) => v > lo && v < hi), hi]
+    : ticks(lo, hi, 5);
+  for (const v of values) {
+    const y = y_of(v);
+    ctx.fillText(+v.toPrecision(4) + '', left - 6, y + 4);
+    ctx.fillRect(left - 3, Math.round(y), 3, 1);
   }
   ctx.textAlign = 'center';
-  for (let t = 0; t <= 4; t++) {
-    const i = Math.round(n * t / 4);
-    ctx.fillText(String(i), x_of(i), H - bottom + 16);
-  }
+  for (const i of ticks(0, Math.max(n - 1, 1), 6).filter(Number.isInteger))
+    ctx.fillText(String(i), plot_x(i, n, W), H - bottom + 16);
   ctx.fillText('iteration (0: the start point)', left + (W - left - right) / 2, H - 6);
   ctx.save();
   ctx.translate(14, top + (H - top - bottom) / 2);
   ctx.rotate(-Math.PI / 2);
-  ctx.fillText('cost', 0, 0);
+  ctx.fillText($('log-scale').checked ? 'cost (log scale)' : 'cost', 0, 0);
   ctx.restore();
-  // The two curves, and the legend.
-  const curves = [[0, '#e06060', 'sl1, the pursuer'], [1, '#707070', 'sl2, the evader']];
-  for (const [which, color, name] of curves) {
+  const curves = [[0, '#d04848', 'sl1, the pursuer'], [1, '#606060', 'sl2, the evader']];
+  for (const [which, color] of curves) {
     ctx.strokeStyle = color;
     ctx.lineWidth = 1.5;
     ctx.beginPath();
-    points.forEach((p, i) => (i ? ctx.lineTo(x_of(i), y_of(p[which])) : ctx.moveTo(x_of(i), y_of(p[which]))));
+    let pen = false;
+    all.forEach((p, i) => {
+      if (!isFinite(p[which])) { pen = false; return; }
+      const x = plot_x(i, n, W), y = y_of(p[which]);
+      if (pen) ctx.lineTo(x, y); else ctx.moveTo(x, y);
+      pen = true;
+    });
     ctx.stroke();
   }
+  ctx.lineWidth = 1;
   ctx.textAlign = 'left';
   curves.forEach(([, color, name], j) => {
     const x = W - right - 250 + 130 * j, y = 16;
@@ -149,68 +222,236 @@ function draw_plot(marked) {
     ctx.fillStyle = '#222';
     ctx.fillText(name, x + 20, y);
   });
-  // The shown picture.
-  if (marked >= 0) {
-    const i = Math.min(marked, points.length - 1);
+  if (marked >= 0 && marked < n) {
+    const x = plot_x(marked, n, W);
     ctx.strokeStyle = '#36c';
     ctx.setLineDash([4, 3]);
     ctx.beginPath();
-    ctx.moveTo(x_of(i), top); ctx.lineTo(x_of(i), H - bottom);
+    ctx.moveTo(x, top); ctx.lineTo(x, H - bottom);
     ctx.stroke();
     ctx.setLineDash([]);
   }
 }
 
-// Over the picture, when asked: the world's axes and scale (25 pixels a unit,
-// the origin at pixel (350, 350)), the legend, and each path's start and end.
+// The plot's point under the pointer: its iteration and costs.
+function plot_point_under(e) {
+  const canvas = $('plot'), box = canvas.getBoundingClientRect();
+  const x = (e.clientX - box.left) * canvas.width / box.width;
+  const n = costs().length;
+  return n ? plot_point_at(x, n, canvas.width) : -1;
+}
+
+// ---- the views beside the exact picture ----
+
+// World to canvas pixels: column x0 + x * scale, row y0 - y * scale.
+const picture_mapping = { scale: world_scale, x0: world_origin, y0: world_origin };
+const at = (m, x, y) => [m.x0 + x * m.scale + 0.5, m.y0 - y * m.scale + 0.5];
+
+function arrowhead(ctx, x, y, dx, dy, size) {
+  const n = Math.hypot(dx, dy);
+  if (!(n > 0)) return;
+  dx /= n; dy /= n;
+  ctx.beginPath();
+  for (const side of [-1, 1]) {
+    ctx.moveTo(x, y);
+    ctx.lineTo(x + size * (-dx * 0.87 - side * dy * 0.5), y + size * (-dy * 0.87 + side * dx * 0.5));
+  }
+  ctx.stroke();
+}
+
+function draw_axes(ctx, m, W, H) {
+  const [c0, r0] = at(m, 0, 0);
+  ctx.strokeStyle = 'rgba(120, 170, 255, 0.8)';
+  ctx.fillStyle = 'rgb(190, 210, 255)';
+  ctx.lineWidth = 1;
+  ctx.beginPath();
+  ctx.moveTo(0, r0); ctx.lineTo(W, r0);
+  ctx.moveTo(c0, 0); ctx.lineTo(c0, H);
+  ctx.stroke();
+  const step = [1, 2, 5, 10, 20, 50, 100, 1000, 10000].find((s) => s * m.scale >= 40) || 1e5;
+  ctx.font = '11px system-ui, sans-serif';
+  ctx.textAlign = 'center';
+  for (let u = Math.ceil(-m.x0 / m.scale / step) * step; m.x0 + u * m.scale < W; u += step)
+    if (u) { const [c] = at(m, u, 0); ctx.fillRect(c - 0.5, r0 - 3, 1, 7); ctx.fillText(String(u), c, r0 + 15); }
+  ctx.textAlign = 'left';
+  for (let u = Math.ceil((m.y0 - H) / m.scale / step) * step; m.y0 - u * m.scale > 0; u += step)
+    if (u) { const [, r] = at(m, 0, u); ctx.fillRect(c0 - 3, r - 0.5, 7, 1); ctx.fillText(String(u), c0 + 6, r + 4); }
+  ctx.fillText('x', W - 12, r0 - 6);
+  ctx.fillText('y', c0 + 6, 12);
+}
+
+// Each path's start (a circle), end (a square; where the end lies beyond
+// the canvas, an arrowhead at its edge toward it) and direction marks.
+function draw_marks(ctx, m, k, W, H) {
+  for (const color of [pursuer, evader]) {
+    const p = points_of(k, color);
+    if (p.length === 0) continue;
+    ctx.strokeStyle = ctx.fillStyle = css_of(color);
+    ctx.lineWidth = 1.5;
+    for (let i = steps_between_marks; i + 1 < p.length; i += steps_between_marks) {
+      const [x, y] = at(m, ...p[i]), [nx, ny] = at(m, ...p[i + 1]);
+      if (x >= 0 && x < W && y >= 0 && y < H) arrowhead(ctx, x, y, nx - x, ny - y, 7);
+    }
+    const [sx, sy] = at(m, ...p[0]);
+    ctx.beginPath();
+    ctx.arc(sx, sy, 5, 0, 2 * Math.PI);
+    ctx.stroke();
+    const [ex, ey] = at(m, ...p[p.length - 1]);
+    if (ex >= -5 && ex < W + 5 && ey >= -5 && ey < H + 5) {
+      ctx.strokeRect(ex - 4.5, ey - 4.5, 9, 9);
+    } else if (isFinite(ex) && isFinite(ey)) {
+      const cx = Math.min(Math.max(ex, 9), W - 9), cy = Math.min(Math.max(ey, 9), H - 9);
+      arrowhead(ctx, cx, cy, ex - cx, ey - cy, 10);
+      arrowhead(ctx, cx, cy, ex - cx, ey - cy, 6);
+    }
+    ctx.lineWidth = 1;
+  }
+}
+
+function draw_legend(ctx, m, top, world) {
+  ctx.fillStyle = 'rgba(0, 0, 0, 0.7)';
+  ctx.fillRect(8, top, 238, 74);
+  ctx.font = '11px system-ui, sans-serif';
+  ctx.textAlign = 'left';
+  [[pursuer, 'pursuer, cost sl1'], [evader, 'evader, cost sl2']].forEach(([c, name], j) => {
+    ctx.fillStyle = css_of(c);
+    ctx.fillRect(16, top + 10 + 14 * j, 14, 3);
+    ctx.fillStyle = j ? '#c0c0c0' : css_of(c);
+    ctx.fillText(name, 36, top + 14 + 14 * j);
+  });
+  ctx.fillStyle = '#e6e6e6';
+  ctx.fillText('\u25CB start   \u25A1 end   \u2023 each 0.5 of time', 16, top + 42);
+  ctx.fillText('\u2023 at the edge: the end lies beyond', 16, top + 56);
+  ctx.fillText(`1 unit = ${+m.scale.toPrecision(3)} px` + (world ? '' : '; W: the whole world'), 16, top + 70);
+}
+
 function draw_overlay(k) {
-  const canvas = $('overlay');
-  canvas.hidden = !$('show-overlay').checked;
+  const canvas = $('overlay'), on = $('show-overlay').checked, faint = $('compare').checked;
+  canvas.hidden = !on && !faint;
   if (canvas.hidden) return;
   const ctx = canvas.getContext('2d');
   ctx.clearRect(0, 0, width, height);
-  ctx.strokeStyle = 'rgba(120, 170, 255, 0.7)';
-  ctx.fillStyle = 'rgba(160, 200, 255, 0.9)';
-  ctx.font = '11px system-ui, sans-serif';
-  ctx.beginPath();
-  ctx.moveTo(0, 350.5); ctx.lineTo(width, 350.5);
-  ctx.moveTo(350.5, 0); ctx.lineTo(350.5, height);
-  ctx.stroke();
-  for (let u = -12; u <= 12; u += 2) {
-    const c = 350 + 25 * u, r = 350 - 25 * u;
-    if (c >= 0 && c < width) { ctx.fillRect(c, 347, 1, 7); if (u) ctx.fillText(String(u), c - 5, 366); }
-    if (r >= 0 && r < height) { ctx.fillRect(347, r, 7, 1); if (u) ctx.fillText(String(u), 356, r + 4); }
-  }
-  ctx.fillText('x', width - 12, 344);
-  ctx.fillText('y', 356, 12);
-  // Starts (circles) and ends (squares): each colour's first and last pixel.
-  const [from, to] = range(k);
-  const ends = {};
-  for (let i = from; i < to; i++) {
-    const e = store.entries[i], c = e & 15;
-    if (!ends[c]) ends[c] = [e >>> 4, e >>> 4];
-    ends[c][1] = e >>> 4;
-  }
-  for (const c in ends) {
-    const rgb = rgb_of(+c), color = '#' + rgb.toString(16).padStart(6, '0');
-    ctx.strokeStyle = color;
-    const [s, e] = ends[c];
-    ctx.beginPath();
-    ctx.arc(s % width + 0.5, Math.floor(s / width) + 0.5, 5, 0, 2 * Math.PI);
-    ctx.stroke();
-    ctx.strokeRect(e % width - 4.5, Math.floor(e / width) - 4.5, 10, 10);
-  }
-  ctx.fillStyle = 'rgba(0, 0, 0, 0.6)';
-  ctx.fillRect(8, 8, 180, 58);
-  const legend = [['#ff8080', 'pursuer'], ['#808080', 'evader']];
-  legend.forEach(([color, name], j) => {
-    ctx.fillStyle = color;
-    ctx.fillRect(16, 18 + 16 * j, 14, 3);
-    ctx.fillText(name, 36, 22 + 16 * j);
-  });
-  ctx.fillStyle = '#ddd';
-  ctx.fillText('o start   \u25A1 end   25 px = 1', 16, 58);
+  if (faint) draw_faint(ctx, k);
+  if (!on) return;
+  draw_axes(ctx, picture_mapping, width, height);
+  draw_marks(ctx, picture_mapping, k, width, height);
+  draw_legend(ctx, picture_mapping, 8, false);
 }
+
+// The picture to compare with, faintly, where the shown one has no pixel.
+function draw_faint(ctx, k) {
+  const j = Math.max(1, Math.min(count(), +$('compare-with').value || 1)) - 1;
+  if (j === k) return;
+  const image = ctx.createImageData(width, height), px = new Uint32Array(image.data.buffer);
+  const [from, to] = range(j);
+  for (let i = from; i < to; i++) {
+    const e = store.entries[i], rgb = store.palette[e & 15];
+    px[e >>> 4] = 0x60000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >>> 16 & 0xFF);
+  }
+  const [sfrom, sto] = range(k);
+  for (let i = sfrom; i < sto; i++) px[store.entries[i] >>> 4] = 0;
+  ctx.putImageData(image, 0, 0);
+}
+
+// The whole world: every point of the shown picture's paths, the plot
+// square and the exact picture's frame (dashed), fitted to the canvas.
+function draw_world(k) {
+  const canvas = $('world'), on = $('show-world').checked;
+  canvas.hidden = !on;
+  if (!on) return;
+  const W = canvas.width, H = canvas.height, band = 16, margin = 20;
+  const left = -world_origin / world_scale, right = (width - world_origin) / world_scale;
+  const top = world_origin / world_scale, bottom = (world_origin - height) / world_scale;
+  let lo_x = Math.min(-12, left), hi_x = 12, lo_y = -12, hi_y = top;
+  const f = store.facts[k];
+  if (f) for (let i = 0; i < f.colors.length; i++) {
+    const x = f.xy[2 * i], y = f.xy[2 * i + 1];
+    if (Math.abs(x) < 1e7 && Math.abs(y) < 1e7) {
+      lo_x = Math.min(lo_x, x); hi_x = Math.max(hi_x, x);
+      lo_y = Math.min(lo_y, y); hi_y = Math.max(hi_y, y);
+    }
+  }
+  const scale = Math.min((W - 2 * margin) / (hi_x - lo_x), (H - 2 * margin - band) / (hi_y - lo_y));
+  const m = { scale, x0: W / 2 - scale * (lo_x + hi_x) / 2, y0: (H + band) / 2 + scale * (lo_y + hi_y) / 2 };
+  const ctx = canvas.getContext('2d');
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, W, H);
+  ctx.strokeStyle = '#5a5a5a';
+  const [sx, sy] = at(m, -12, 12);
+  ctx.strokeRect(sx, sy, 24 * scale, 24 * scale);
+  ctx.strokeStyle = 'rgb(90, 140, 220)';
+  ctx.setLineDash([4, 4]);
+  const [fx, fy] = at(m, left, top);
+  ctx.strokeRect(fx, fy, (right - left) * scale, (top - bottom) * scale);
+  ctx.setLineDash([]);
+  for (const color of [evader, pursuer]) {
+    ctx.strokeStyle = css_of(color);
+    ctx.beginPath();
+    points_of(k, color).forEach(([x, y], i) => {
+      const [c, r] = at(m, x, y);
+      if (i) ctx.lineTo(c, r); else ctx.moveTo(c, r);
+    });
+    ctx.stroke();
+  }
+  ctx.fillStyle = '#e6e6e6';
+  ctx.font = '12px system-ui, sans-serif';
+  ctx.textAlign = 'left';
+  ctx.fillText("the whole world: the plot square, and dashed the picture's frame", 8, 13);
+  if ($('show-overlay').checked) {
+    draw_axes(ctx, m, W, H);
+    draw_marks(ctx, m, k, W, H);
+    draw_legend(ctx, m, band + 6, true);
+  }
+}
+
+// ---- the readouts ----
+
+function draw_figures(k) {
+  const f = store.facts[k], line = line_of(k);
+  const field = (name) => { const m = new RegExp('(?:^| )' + name + '=(\\S+)').exec(line); return m ? m[1] : '?'; };
+  if (!f || !line) { $('figures').textContent = ''; return; }
+  const names = ['sl1', 'sl2', 'px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'].filter((n) => line.includes(n + '='));
+  $('figures').textContent = `dp=${f.dp.toFixed(6)}  ` + names.map((n) => `${n}=${field(n)}`).join('  ');
+}
+
+let marked_lines = [];
+function mark_lines(k) {
+  for (const span of marked_lines) span.classList.remove('marked');
+  marked_lines = [];
+  const spans = $('transcript').children;
+  let first = null;
+  for (let i = 0; i < store.lines.length && store.lines[i] !== ''; i++)
+    if (store.line_picture[i] === k && spans[i]) {
+      spans[i].classList.add('marked');
+      marked_lines.push(spans[i]);
+      first = first || spans[i];
+    }
+  if (first && !view.follow) {
+    const pane = $('transcript');
+    const top = first.offsetTop - pane.offsetTop;
+    if (top < pane.scrollTop || top > pane.scrollTop + pane.clientHeight - 20)
+      pane.scrollTop = top - pane.clientHeight / 2;
+  }
+}
+
+// ---- the address ----
+
+let address_timer = 0;
+function keep_address(k) {
+  if (address_timer || view.failed) return;
+  address_timer = setTimeout(() => {
+    address_timer = 0;
+    const here = new URLSearchParams(location.search);
+    if (store.exited || !view.follow) here.set('picture', String(shown_index() + 1));
+    else here.delete('picture');
+    for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
+      if ($(box).checked) here.set(name, '1'); else here.delete(name);
+    const next = '?' + here.toString();
+    if (next !== location.search) history.replaceState(null, '', next);
+  }, 250);
+}
+
+// ---- one frame ----
 
 let frame = 0;
 function schedule() { if (!frame) frame = requestAnimationFrame(render); }
@@ -218,6 +459,11 @@ function schedule() { if (!frame) frame = requestAnimationFrame(render); }
 function render() {
   frame = 0;
   if (!store.palette || count() === 0) return;
+  if (view.wanted !== null && view.wanted < count() && (store.exited || view.wanted < count() - 1)) {
+    view.shown = view.wanted;
+    view.follow = false;
+    view.wanted = null;
+  }
   const k = shown_index();
   if (k !== view.drawn || (k === count() - 1 && store.used !== view.drawn_used)) {
     draw_picture(k);
@@ -227,102 +473,204 @@ function render() {
   const slider = $('slider');
   slider.max = String(count());
   slider.value = String(k + 1);
+  slider.setAttribute('aria-valuetext', `picture ${k + 1} of ${count()}`);
   $('shown').textContent = `picture ${k + 1} of ${count()}: ${what_picture(k)}`;
   $('play').textContent = view.playing ? 'pause' : 'play';
+  $('save').disabled = false;
+  root.dataset.picture = String(k + 1);
+  draw_figures(k);
   draw_plot(k);
   draw_overlay(k);
-  $('save').download = `${program}-${String(k + 1).padStart(3, '0')}.png`;
+  draw_world(k);
+  mark_lines(k);
+  keep_address(k);
+  // Done once the program has ended and its final picture (or the one the
+  // user went to) is what the page shows.
+  if (store.exited && root.dataset.state === 'running') {
+    set_state(store.status === 0 ? 'done' : 'error', store.status);
+    if (store.status !== 0) fail(`the program ended with status ${store.status}`);
+  }
+}
+
+// ---- playing ----
+
+function play_step_ms() { return 1000 / (+$('speed').value || 10); }
+
+function stop_playing() {
+  if (view.playing) { clearTimeout(view.playing); view.playing = null; schedule(); }
 }
 
 function play_or_pause() {
-  if (view.playing) {
-    clearInterval(view.playing);
-    view.playing = null;
-    schedule();
-    return;
-  }
+  if (view.playing) { stop_playing(); return; }
   let k = shown_index();
   if (k === count() - 1) k = 0;  // from the first, as the window does on the final picture
   show(k);
-  view.playing = setInterval(() => {
-    if (view.shown >= count() - 1) { play_or_pause(); return; }
+  const step = () => {
+    if (view.shown >= count() - 1) { stop_playing(); return; }
     show(view.shown + 1);
-  }, play_step_ms);
+    view.playing = setTimeout(step, play_step_ms());
+  };
+  view.playing = setTimeout(step, play_step_ms());
   schedule();
 }
 
-function stop_playing() {
-  if (view.playing) { clearInterval(view.playing); view.playing = null; }
-}
+// ---- keys and controls ----
 
-const keys = {
+const moves = {
   Home: () => show(0),
   ArrowLeft: () => show(shown_index() - 1),
   ArrowRight: () => show(shown_index() + 1),
   End: () => show(count() - 1),
 };
+const switches = { o: 'show-overlay', w: 'show-world' };
 
+function toggle(id) { const box = $(id); box.checked = !box.checked; box.dispatchEvent(new Event('change')); }
+
+// The picture's keys act where the picture is focused (or its slider);
+// elsewhere, and with Alt, Ctrl, Meta or Shift, they are the browser's.
 document.addEventListener('keydown', (e) => {
-  if (e.target.tagName === 'INPUT' && e.target.type !== 'range' && e.target.type !== 'checkbox') return;
+  if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || view.failed) return;
+  const t = e.target;
+  if (t.type === 'checkbox' && e.key === 'Enter') { e.preventDefault(); t.click(); return; }
+  if (t !== $('view') && t !== $('slider')) return;
   if (e.key === ' ') { e.preventDefault(); play_or_pause(); return; }
-  if (keys[e.key]) { e.preventDefault(); stop_playing(); keys[e.key](); }
+  if (moves[e.key]) { e.preventDefault(); stop_playing(); moves[e.key](); return; }
+  if (switches[e.key.toLowerCase()]) { e.preventDefault(); toggle(switches[e.key.toLowerCase()]); }
 });
-$('first').onclick = () => { stop_playing(); keys.Home(); };
-$('previous').onclick = () => { stop_playing(); keys.ArrowLeft(); };
-$('next').onclick = () => { stop_playing(); keys.ArrowRight(); };
-$('last').onclick = () => { stop_playing(); keys.End(); };
+$('first').onclick = () => { stop_playing(); moves.Home(); };
+$('previous').onclick = () => { stop_playing(); moves.ArrowLeft(); };
+$('next').onclick = () => { stop_playing(); moves.ArrowRight(); };
+$('last').onclick = () => { stop_playing(); moves.End(); };
 $('play').onclick = play_or_pause;
 $('slider').oninput = (e) => { stop_playing(); show(+e.target.value - 1); };
-$('show-overlay').onchange = schedule;
-$('save').onclick = () => { $('save').href = $('picture').toDataURL('image/png'); };
+for (const id of ['show-overlay', 'show-world', 'compare', 'log-scale']) $(id).onchange = schedule;
+$('compare-with').oninput = schedule;
+$('plot').onmousemove = (e) => {
+  const i = plot_point_under(e), c = costs()[i];
+  $('plot-value').textContent = c ? `iteration ${i}: sl1=${c[0].toFixed(6)} sl2=${c[1].toFixed(6)}` : '';
+};
+$('plot').onmouseleave = () => { $('plot-value').textContent = ''; };
+$('plot').onclick = (e) => { const i = plot_point_under(e); if (i >= 0) { stop_playing(); show(i); } };
+$('transcript').onclick = (e) => {
+  const i = [...$('transcript').children].indexOf(e.target), end = store.lines.indexOf('');
+  if (i < 0 || (end >= 0 && i >= end)) return;  // the result block has no picture of its own
+  stop_playing();
+  show(store.line_picture[i]);
+};
+
+// A file the browser saves, from a blob.
+function download(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+$('save').onclick = () => {
+  const name = `${program}-${String(shown_index() + 1).padStart(3, '0')}.png`;
+  $('picture').toBlob((blob) => download(blob, name), 'image/png');
+};
+$('save-transcript').onclick = () => {
+  download(new Blob([store.lines.map((l) => l + '\n').join('')], { type: 'text/plain' }), `${program}.txt`);
+};
+
+// ---- the run's state ----
 
 function set_state(state, status) {
   root.dataset.state = state;
   if (status !== undefined) root.dataset.status = String(status);
   const words = { running: 'running…', done: 'done: status ' + status, error: 'error' };
-  $('status').textContent = `${program}: ${words[state]}`;
+  $('status').textContent = program && programs.includes(program) ? `${program}: ${words[state]}` : words[state];
 }
 
-function problem(text) {
-  $('problem').textContent += text + '\n';
+// Something keeps the program from running, or stopped it: said at the top,
+// in data-error, and the controls that need a run are switched off.
+function fail(message) {
+  if (view.failed) return;
+  view.failed = true;
+  stop_playing();
+  $('alert').textContent = message;
+  root.dataset.error = message;
+  set_state('error', root.dataset.status === undefined ? undefined : +root.dataset.status);
+  for (const id of ['first', 'previous', 'play', 'next', 'last', 'slider', 'save', 'save-transcript'])
+    $(id).disabled = true;
 }
 
-const program = new URLSearchParams(location.search).get('program');
-for (const a of document.querySelectorAll('#picker a'))
-  a.classList.toggle('current', a.textContent === program);
+function problem(text) { $('problem').textContent += text + '\n'; }
 
-if (programs.includes(program)) {
+// Why the page cannot run a program here, or null.
+function cannot_run() {
+  if (location.protocol === 'file:')
+    return 'This page must be served over http: a browser starts no Web Worker from a file:// ' +
+           'address. Run tools/web, or serve this folder with any web server ' +
+           '(for example python3 -m http.server), and open its address.';
+  if (typeof Worker !== 'function') return 'This browser runs no Web Workers, which the page needs.';
+  if (typeof WebAssembly !== 'object') return 'This browser runs no WebAssembly, which the programs need.';
+  return null;
+}
+
+function start() {
+  for (const a of document.querySelectorAll('#picker a'))
+    if (a.textContent === program) a.setAttribute('aria-current', 'page');
+  if (program === null) return;  // idle: pick a program
+  if (!programs.includes(program)) {
+    set_state('error');
+    fail(`There is no program named ${program}: pick chauffeur, gridsweep or planesweep.`);
+    return;
+  }
   document.title = program + ': the search, in a browser';
+  const picture = parseInt(address.get('picture'), 10);
+  if (picture >= 1) view.wanted = picture - 1;
+  $('show-overlay').checked = address.get('overlay') === '1';
+  $('show-world').checked = address.get('world') === '1';
   set_state('running');
-  const address = new URLSearchParams({ program });
-  const here = new URLSearchParams(location.search);
+  const why = cannot_run();
+  if (why) { fail(why); return; }
+  const settings = new URLSearchParams({ program });
   for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
-    if (here.has(name)) address.set(name, here.get(name));
-  const worker = new Worker('worker.js?' + address);
+    if (address.has(name)) settings.set(name, address.get(name));
+  let worker;
+  try {
+    worker = new Worker('worker.js?' + settings);
+  } catch (e) {
+    fail('The program could not start: ' + e.message);
+    return;
+  }
   const transcript = $('transcript');
   worker.onmessage = ({ data }) => {
     if (data.kind === 'palette') store.palette = data.palette;
     if (data.kind === 'line') {
-      keep(data.entries, data.starts);
+      keep(data);
       store.lines.push(data.line);
-      transcript.textContent += data.line + '\n';
+      store.line_picture.push(count() - 1);
+      const span = document.createElement('span');
+      span.textContent = data.line + '\n';
+      transcript.append(span);
+      $('save-transcript').disabled = view.failed;
       schedule();
     }
     if (data.kind === 'error line') problem(data.line);
     if (data.kind === 'exit') {
-      store.done = true;
+      store.exited = true;
+      store.status = data.status;
+      if (view.follow) view.shown = count() - 1;  // the user's own picture stays
       view.follow = false;
-      view.shown = count() - 1;
-      set_state(data.status === 0 ? 'done' : 'error', data.status);
+      if (count() === 0) set_state(data.status === 0 ? 'done' : 'error', data.status);
       schedule();
     }
-    if (data.kind === 'abort') {
-      problem('the program stopped: ' + data.what);
-      set_state('error');
-    }
+    if (data.kind === 'abort') fail('The program stopped: ' + data.what);
   };
   worker.onerror = (e) => {
-    problem('the program could not run: ' + e.message);
-    set_state('error');
+    e.preventDefault();
+    fail('The program could not start: ' + (e.message || 'worker.js could not be loaded'));
   };
+  $('view').focus({ preventScroll: true });
 }
+
+start();
+
+// Once loaded, the page works offline: sw.js keeps its files.
+if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+  navigator.serviceWorker.register('sw.js').catch(() => {});

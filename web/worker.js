@@ -2,10 +2,15 @@
 // synchronous and paces itself by busy loops, which a worker may do. At each
 // console line the worker hands the page the line and what the program kept
 // of its pictures since the line before: the entries (a pixel's index times
-// 16 plus its colour) and where each new picture begins. The wait for Enter
-// ends at once, as at the end of input. With settings in its address (rho,
-// start, tmax, dpmin, nmax) it runs `pursuit run PROGRAM` with them instead;
-// with mode=point, one point of a sweep: no window and no pauses.
+// 16 plus its colour), where each new picture begins, and each new picture's
+// facts (its iteration, trial step and world points). The wait for Enter ends
+// at once, as at the end of input. With settings in its address (rho, start,
+// tmax, dpmin, nmax) it runs `pursuit run PROGRAM` with them instead; with
+// mode=point, one point of a sweep: no window and no pauses.
+//
+// The three programs share one loader (programs.js): the worker fetches the
+// program's own WebAssembly and hands it over, so that a switch of program
+// loads only that.
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 const params = new URL(self.location.href).searchParams;
 const program = params.get('program');
@@ -18,18 +23,37 @@ const with_pursuit = settings.length > 0 || point;
 let entries_sent = 0;
 let pictures_sent = 0;
 
+// Picture k's facts, or null while it has none.
+function facts_of(k) {
+  if (!Module._web_picture_facts(k)) return null;
+  const n = Module._web_facts_point_count();
+  const at = Module._web_facts_points() / 4;  // 12 bytes a point: x, y, colour
+  const xy = new Float32Array(2 * n), colors = new Uint8Array(n);
+  for (let i = 0; i < n; i++) {
+    xy[2 * i] = Module.HEAPF32[at + 3 * i];
+    xy[2 * i + 1] = Module.HEAPF32[at + 3 * i + 1];
+    colors[i] = Module.HEAP32[at + 3 * i + 2];
+  }
+  return { iteration: Module._web_facts_iteration(), dp: Module._web_facts_dp(), xy, colors };
+}
+
 // What the program kept since the last line, for the page to store.
 function kept_since_last_line() {
   const count = Module._web_picture_count();
   const total = Module._web_entry_count();
   const at = Module._web_entries() / 4;
   const entries = Module.HEAPU32.slice(at + entries_sent, at + total);
-  const starts = [];
-  for (let k = pictures_sent; k < count; k++) starts.push(Module._web_picture_start(k));
+  const starts = [], facts = [];
+  for (let k = pictures_sent; k < count; k++) {
+    starts.push(Module._web_picture_start(k));
+    facts.push(facts_of(k));
+  }
   entries_sent = total;
   pictures_sent = count;
-  return { entries, starts };
+  return { entries, starts, facts };
 }
+
+function stop(what) { self.postMessage({ kind: 'abort', what }); }
 
 var Module = {
   thisProgram: program,
@@ -38,13 +62,14 @@ var Module = {
     : [],
   print(line) {
     const kept = kept_since_last_line();
-    self.postMessage({ kind: 'line', line, entries: kept.entries, starts: kept.starts },
-                     [kept.entries.buffer]);
+    const buffers = [kept.entries.buffer];
+    for (const f of kept.facts) if (f) buffers.push(f.xy.buffer, f.colors.buffer);
+    self.postMessage({ kind: 'line', line, ...kept }, buffers);
   },
   printErr(line) { self.postMessage({ kind: 'error line', line }); },
   stdin() { return null; },
   onExit(status) { self.postMessage({ kind: 'exit', status }); },
-  onAbort(what) { self.postMessage({ kind: 'abort', what: String(what) }); },
+  onAbort(what) { stop(String(what)); },
   onRuntimeInitialized() {
     const palette = [];
     for (let c = 0; c < 16; c++) palette.push(Module._web_palette(c));
@@ -52,8 +77,20 @@ var Module = {
   },
 };
 
-if (programs.includes(program)) {
-  importScripts((with_pursuit ? 'pursuit' : program) + '.js');
+if (!programs.includes(program)) {
+  stop('no program named ' + program);
+} else if (typeof WebAssembly !== 'object') {
+  stop('this browser runs no WebAssembly, which the programs need');
 } else {
-  self.postMessage({ kind: 'abort', what: 'no program named ' + program });
+  const name = with_pursuit ? 'pursuit' : program;
+  fetch(name + '.wasm')
+    .then((response) => {
+      if (!response.ok) throw new Error(`${name}.wasm could not be loaded (HTTP ${response.status})`);
+      return response.arrayBuffer();
+    })
+    .then((bytes) => {
+      Module.wasmBinary = bytes;
+      importScripts(with_pursuit ? 'pursuit.js' : 'programs.js');
+    })
+    .catch((e) => stop(e.message || String(e)));
 }

@@ -1,7 +1,10 @@
 // What the page tests share: the site served on a free port of 127.0.0.1,
-// and headless Chromium (CHROMIUM, else Debian's) to open it in.
+// and a headless browser to open it in: Chromium (CHROMIUM, else Debian's)
+// through the DevTools protocol, or Firefox ESR (FIREFOX, else Debian's)
+// through WebDriver BiDi.
 'use strict';
 const { spawn } = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
@@ -17,12 +20,38 @@ function serve(site) {
   });
 }
 
-function launch() {
-  return puppeteer.launch({
+const browsers = {
+  chromium: () => puppeteer.launch({
+    browser: 'chrome',
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: 'new',
+    headless: true,
     args: ['--no-sandbox', '--disable-gpu'],
-  });
+  }),
+  firefox: () => puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    protocol: 'webDriverBiDi',
+  }),
+};
+
+// Starts the browser named (chromium or firefox).
+function launch(name = 'chromium') {
+  if (!browsers[name]) throw new Error('no browser named ' + name);
+  return browsers[name]();
 }
 
-module.exports = { serve, launch };
+// axe-core's checks on the page as it stands: the violations of impact
+// serious or critical, each as "rule: what, where".
+async function serious_violations(page) {
+  const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  await page.evaluate(axe);
+  const found = await page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  });
+  return found;
+}
+
+module.exports = { serve, launch, serious_violations };
