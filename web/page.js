@@ -628,12 +628,13 @@ function start() {
   set_state('running');
   const why = cannot_run();
   if (why) { fail(why); return; }
-  const settings = new URLSearchParams({ program });
+  const settings = { program };
   for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
-    if (address.has(name)) settings.set(name, address.get(name));
+    if (address.has(name)) settings[name] = address.get(name);
   let worker;
   try {
-    worker = new Worker('worker.js?' + settings);
+    worker = new Worker('worker.js');
+    worker.postMessage(settings);
   } catch (e) {
     fail('The program could not start: ' + e.message);
     return;
@@ -652,6 +653,13 @@ function start() {
       schedule();
     }
     if (data.kind === 'error line') problem(data.line);
+    if (data.kind === 'exit' && window.page_test_hold_end) {  // a test's hook: the end waits
+      window.page_test_release_end = () => {
+        window.page_test_hold_end = false;
+        worker.onmessage({ data });
+      };
+      return;
+    }
     if (data.kind === 'exit') {
       store.exited = true;
       store.status = data.status;

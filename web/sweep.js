@@ -81,8 +81,8 @@
     const n2 = sweep.axes[1] ? sweep.axes[1].values.length : 1;
     const varied = [[sweep.axes[0].name, sweep.axes[0].values[Math.floor(i / n2)]]];
     if (sweep.axes[1]) varied.push([sweep.axes[1].name, sweep.axes[1].values[i % n2]]);
-    const worker = new Worker('worker.js?' + new URLSearchParams({
-      program, mode: 'point', ...point_settings(varied) }));
+    const worker = new Worker('worker.js');
+    worker.postMessage({ program, mode: 'point', ...point_settings(varied) });
     sweep.workers.push(worker);
     let last = '', problem = '';
     worker.onmessage = ({ data }) => {

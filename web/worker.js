@@ -4,21 +4,15 @@
 // of its pictures since the line before: the entries (a pixel's index times
 // 16 plus its colour), where each new picture begins, and each new picture's
 // facts (its iteration, trial step and world points). The wait for Enter ends
-// at once, as at the end of input. With settings in its address (rho, start,
-// tmax, dpmin, nmax) it runs `pursuit run PROGRAM` with them instead; with
-// mode=point, one point of a sweep: no window and no pauses.
+// at once, as at the end of input. What to run comes in the first message:
+// { program }, with settings (rho, start, tmax, dpmin, nmax) to run `pursuit
+// run PROGRAM` with them instead, and with mode: 'point', one point of a
+// sweep: no window and no pauses.
 //
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
 // loads only that.
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
-const params = new URL(self.location.href).searchParams;
-const program = params.get('program');
-const settings = [];
-for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
-  if (params.has(name)) settings.push('--' + name, params.get(name));
-const point = params.get('mode') === 'point';
-const with_pursuit = settings.length > 0 || point;
 
 let entries_sent = 0;
 let pictures_sent = 0;
@@ -55,11 +49,7 @@ function kept_since_last_line() {
 
 function stop(what) { self.postMessage({ kind: 'abort', what }); }
 
-var Module = {
-  thisProgram: program,
-  arguments: with_pursuit
-    ? ['run', program, ...settings, ...(point ? ['--no-window', '--no-pause'] : [])]
-    : [],
+const output = {
   print(line) {
     const kept = kept_since_last_line();
     const buffers = [kept.entries.buffer];
@@ -77,11 +67,21 @@ var Module = {
   },
 };
 
-if (!programs.includes(program)) {
-  stop('no program named ' + program);
-} else if (typeof WebAssembly !== 'object') {
-  stop('this browser runs no WebAssembly, which the programs need');
-} else {
+function start(asked) {
+  const program = asked.program, settings = [];
+  for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
+    if (asked[name] !== undefined) settings.push('--' + name, String(asked[name]));
+  const point = asked.mode === 'point';
+  const with_pursuit = settings.length > 0 || point;
+  if (!programs.includes(program)) return stop('no program named ' + program);
+  if (typeof WebAssembly !== 'object') return stop('this browser runs no WebAssembly, which the programs need');
+  self.Module = {
+    ...output,
+    thisProgram: program,
+    arguments: with_pursuit
+      ? ['run', program, ...settings, ...(point ? ['--no-window', '--no-pause'] : [])]
+      : [],
+  };
   const name = with_pursuit ? 'pursuit' : program;
   fetch(name + '.wasm')
     .then((response) => {
@@ -94,3 +94,8 @@ if (!programs.includes(program)) {
     })
     .catch((e) => stop(e.message || String(e)));
 }
+
+self.onmessage = ({ data }) => {
+  self.onmessage = null;  // the program's own input is not ours
+  start(data);
+};

@@ -1,0 +1,261 @@
+// What a user meets on the page beside a plain run, in a headless browser:
+//   node page_faults_test.js SITE BROWSER
+// - where the page cannot run (file://, no Worker, no WebAssembly, an unknown
+//   program, a worker or a program that cannot be loaded) it says why at the
+//   top, sets data-state error with data-error, and leaves its controls off
+//   (save among them: there is no picture to save);
+// - the keyboard: Space and Enter switch the overlay's box, O and W the
+//   views; keys with Alt, Ctrl or Shift, and keys outside the picture, are
+//   the browser's (End scrolls the page);
+// - the run's end leaves the user's picture shown, and the overlay marks a
+//   path's end where it ends, not where it leaves the picture;
+// - on a phone and at a desk every control is on screen, touch targets are
+//   44 px at least, and nothing scrolls sideways;
+// - once loaded, the page works with its server gone.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve, launch } = require('./browser');
+
+const [site, browser_name = 'chromium'] = process.argv.slice(2);
+const run_timeout_ms = 240000;
+let failures = 0;
+
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok' : 'not ok'} - ${browser_name}: ${what}${ok || !detail ? '' : ': ' + detail}`);
+  if (!ok) failures++;
+}
+
+const next_frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const state_of = () => {
+  const root = document.documentElement;
+  return { state: root.dataset.state, error: root.dataset.error || '', picture: root.dataset.picture,
+           alert: document.getElementById('alert').textContent,
+           alert_top: document.getElementById('alert').getBoundingClientRect().top,
+           save: document.getElementById('save').disabled,
+           play: document.getElementById('play').disabled };
+};
+
+async function until_settled(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.state !== 'running',
+                             { timeout: run_timeout_ms });
+  await page.evaluate(next_frames);
+  return page.evaluate(state_of);
+}
+
+// A copy of the site without the files named.
+function site_without(...names) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'site-'));
+  for (const f of fs.readdirSync(site))
+    if (!names.includes(f) && fs.statSync(path.join(site, f)).isFile())
+      fs.copyFileSync(path.join(site, f), path.join(dir, f));
+  return dir;
+}
+
+// The page cannot run: it says so at the top, with the reason, and its
+// controls are off.
+async function cannot_run(browser, what, address, reason, before) {
+  const page = await browser.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(address);
+  const s = await until_settled(page);
+  check(s.state === 'error' && reason.test(s.error) && s.alert === s.error && s.alert_top < 200 &&
+        s.save && s.play, `${what}: says why at the top, controls off`, JSON.stringify(s));
+  await page.close();
+}
+
+async function faults(browser, address) {
+  await cannot_run(browser, 'an unknown program', `${address}/?program=nope`, /no program named nope/);
+  await cannot_run(browser, 'a program named in capitals', `${address}/?program=GridSweep`,
+                   /no program named GridSweep/);
+  await cannot_run(browser, 'a page opened from file://',
+                   `file://${path.resolve(site)}/index.html?program=gridsweep`, /served over http/);
+  await cannot_run(browser, 'a browser without Worker', `${address}/?program=gridsweep`,
+                   /no Web Workers/, () => { delete window.Worker; });
+  await cannot_run(browser, 'a browser without WebAssembly', `${address}/?program=gridsweep`,
+                   /no WebAssembly/, () => { delete window.WebAssembly; });
+  for (const [missing, reason] of [['worker.js', /could not start/],
+                                   ['gridsweep.wasm', /gridsweep\.wasm could not be loaded \(HTTP 404\)/]]) {
+    const partial = site_without(missing);
+    const { server, address: at } = await serve(partial);
+    await cannot_run(browser, `a site without ${missing}`, `${at}/?program=gridsweep`, reason);
+    server.kill();
+    fs.rmSync(partial, { recursive: true });
+  }
+}
+
+// The keys of a finished gridsweep page.
+async function keys(browser, address) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(`${address}/?program=gridsweep`);
+  await until_settled(page);
+  const picture = () => page.evaluate(() => document.documentElement.dataset.picture);
+  const overlay = () => page.$eval('#show-overlay', (b) => b.checked);
+  const world = () => page.$eval('#show-world', (b) => b.checked);
+
+  await page.focus('#show-overlay');
+  await page.keyboard.press(' ');
+  await page.evaluate(next_frames);
+  check(await overlay() && await page.$eval('#overlay', (c) => !c.hidden) && await picture() === '102',
+        'Space on the overlay\'s box switches it on (and plays nothing)');
+  await page.keyboard.press('Enter');
+  await page.evaluate(next_frames);
+  check(!await overlay(), 'Enter on the overlay\'s box switches it off');
+
+  await page.focus('#view');
+  await page.keyboard.press('o');
+  await page.keyboard.press('w');
+  await page.evaluate(next_frames);
+  check(await overlay() && await world() && await page.$eval('#world', (c) => !c.hidden),
+        'O and W on the picture switch the overlay and the whole world on');
+  await new Promise((r) => setTimeout(r, 400));  // the address follows within 250 ms
+  const kept = await page.evaluate(() => location.search);
+  check(/overlay=1/.test(kept) && /world=1/.test(kept) && /picture=102/.test(kept),
+        'the address keeps the view', kept);
+  await page.keyboard.press('o');
+  await page.keyboard.press('w');
+
+  // Keys with modifiers are the browser's: the picture stays and the event
+  // is left as it came.
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight');
+  await page.evaluate(() => {
+    window.prevented = [];
+    window.addEventListener('keydown', (e) => {
+      if (!['Control', 'Shift', 'Alt'].includes(e.key)) window.prevented.push(e.defaultPrevented);
+    });
+  });
+  for (const [modifier, key] of [['Control', 'Home'], ['Shift', ' '], ['Alt', 'ArrowRight'],
+                                 ['Control', 'End']]) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  }
+  await page.evaluate(next_frames);
+  const prevented = await page.evaluate(() => window.prevented);
+  check(await picture() === '2' && prevented.length === 4 && !prevented.includes(true),
+        'keys with Ctrl, Shift or Alt are left to the browser', `picture ${await picture()}, ${prevented}`);
+
+  // Outside the picture End is the page's: it scrolls, the picture stays.
+  await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+  await page.keyboard.press('End');
+  await page.waitForFunction(() => window.scrollY > 0, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.scrollY) > 0 && await picture() === '2',
+        'End outside the picture scrolls the page');
+  await page.close();
+}
+
+// The user's picture at the end, held there by the page's test hook until
+// the user has moved.
+async function the_end_leaves_the_users_picture(browser, address) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { window.page_test_hold_end = true; });
+  await page.goto(`${address}/?program=planesweep`);
+  await page.waitForFunction(() => window.page_test_release_end, { timeout: run_timeout_ms });
+  await page.focus('#view');
+  await page.keyboard.press('Home');
+  await page.evaluate(next_frames);
+  const before = await page.evaluate(() => document.documentElement.dataset.state);
+  await page.evaluate(() => window.page_test_release_end());
+  const s = await until_settled(page);
+  const shown = await page.$eval('#shown', (e) => e.textContent);
+  check(before === 'running' && s.state === 'done' && s.picture === '1' &&
+        shown === 'picture 1 of 375: the start point',
+        'Home during the run: the end leaves picture 1 shown', `${before}, ${JSON.stringify(s)}, ${shown}`);
+  await page.close();
+}
+
+// gridsweep's final picture: the evader leaves through the bottom edge. The
+// overlay puts no end mark there, and an arrowhead at the edge.
+async function the_end_mark(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(`${address}/?program=gridsweep&overlay=1`);
+  await until_settled(page);
+  const found = await page.evaluate(() => {
+    const exact = document.getElementById('picture').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const over = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const grey = (d, i) => d[4 * i] === 128 && d[4 * i + 1] === 128 && d[4 * i + 2] === 128 && d[4 * i + 3] > 0;
+    let exit = -1;
+    for (let x = 0; x < 640; x++) if (grey(exact, 479 * 640 + x)) exit = x;
+    let square = 0, edge = 0;
+    for (let x = exit - 4; x <= exit + 4; x++) square += grey(over, 475 * 640 + x);
+    for (let y = 455; y < 480; y++) for (let x = 0; x < 640; x++) edge += grey(over, y * 640 + x);
+    return { exit, square, edge };
+  });
+  check(found.exit >= 0 && found.square < 9 && found.edge > 8,
+        'the overlay marks no end where the evader leaves the picture, and points beyond',
+        JSON.stringify(found));
+  await page.close();
+}
+
+// Every control on screen, touch targets 44 px at least, no sideways scroll.
+async function layouts(browser, address) {
+  const sizes = [{ width: 390, height: 844, isMobile: true, hasTouch: true, name: 'a phone' },
+                 { width: 844, height: 390, isMobile: true, hasTouch: true, name: 'a phone turned' },
+                 { width: 1280, height: 800, name: 'a desk' }];
+  for (const size of sizes) {
+    const page = await browser.newPage();
+    await page.setViewport(size);
+    await page.goto(`${address}/?program=chauffeur`);
+    await until_settled(page);
+    const seen = await page.evaluate(() => {
+      const W = document.documentElement.clientWidth, H = window.innerHeight;
+      const wrong = [];
+      const targets = document.querySelectorAll(
+        '#picker a, #controls button, #slider, label.check, #speed, #compare-with, #save, #save-transcript');
+      for (const e of targets) {
+        const r = e.getBoundingClientRect();
+        if (r.left < 0 || r.right > W) wrong.push(`${e.id || e.textContent.trim()} off screen`);
+        if (r.height < 44 || (e.tagName === 'BUTTON' && r.width < 44))
+          wrong.push(`${e.id || e.textContent.trim()} ${Math.round(r.width)} x ${Math.round(r.height)}`);
+      }
+      const view = document.getElementById('view').getBoundingClientRect();
+      if (view.right > W || view.height > H) wrong.push(`the picture ${view.width} x ${view.height}`);
+      const plot = document.getElementById('plot').getBoundingClientRect();
+      return { wrong, sideways: document.documentElement.scrollWidth > W,
+               beside: plot.left >= view.right };
+    });
+    check(seen.wrong.length === 0 && !seen.sideways, `on ${size.name}: every control on screen and large enough`,
+          JSON.stringify(seen));
+    if (size.name === 'a desk') check(seen.beside, 'on a desk: the plot beside the picture');
+    await page.close();
+  }
+}
+
+// Once loaded, the page works with its server gone.
+async function offline(browser) {
+  const { server, address } = await serve(site);
+  const page = await browser.newPage();
+  await page.goto(`${address}/?program=gridsweep`);
+  await until_settled(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  server.kill();
+  await new Promise((r) => server.on('exit', r));
+  await page.reload();
+  const s = await until_settled(page);
+  check(s.state === 'done' && s.picture === '102', 'works offline once loaded', JSON.stringify(s));
+  await page.close();
+}
+
+async function main() {
+  const { server, address } = await serve(site);
+  const browser = await launch(browser_name);
+  try {
+    await faults(browser, address);
+    await keys(browser, address);
+    await the_end_leaves_the_users_picture(browser, address);
+    await the_end_mark(browser, address);
+    await layouts(browser, address);
+    await offline(browser);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().then(() => process.exit(failures ? 1 : 0), (e) => {
+  console.log(`not ok - ${browser_name}: ${e.message}`);
+  process.exit(1);
+});
