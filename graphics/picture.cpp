@@ -43,7 +43,7 @@ std::vector<std::size_t> kept_starts;
 std::mutex facts_lock;
 std::vector<picture_facts> kept_facts;  // by picture; guarded by facts_lock
 std::vector<bool> kept_labelled;        // the same
-std::vector<world_point> pending_points;
+picture_facts pending;  // the points of the picture being drawn
 
 bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < graph_height; }
 
@@ -51,7 +51,8 @@ bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < gr
 
 void cleardevice() {
     if (keeping) kept_starts.push_back(kept_pixels.size());
-    pending_points.clear();
+    pending.xy.clear();
+    pending.colors.clear();
     if (lit_overflow)
         for (auto& word : picture) word.store(0, std::memory_order_relaxed);
     else
@@ -83,7 +84,10 @@ void putpixel(int x, int y, int color) {
 }
 
 void trace_point(float x, float y, int color) {
-    if (keeping) pending_points.push_back({x, y, color});
+    if (!keeping) return;
+    pending.xy.push_back(x);
+    pending.xy.push_back(y);
+    pending.colors.push_back((unsigned char)(color & 15));
 }
 
 void label_picture(const char* line, int iteration, float dp) {
@@ -99,8 +103,10 @@ void label_picture(const char* line, int iteration, float dp) {
     f.line = line;
     f.iteration = iteration;
     f.dp = dp;
-    f.points.swap(pending_points);
-    pending_points.clear();
+    f.xy.assign(pending.xy.begin(), pending.xy.end());  // at its size, without room to grow
+    f.colors.assign(pending.colors.begin(), pending.colors.end());
+    pending.xy.clear();
+    pending.colors.clear();
     kept_labelled[k] = true;
 }
 
@@ -165,6 +171,7 @@ long picture_kept_bytes() {
     long bytes = (long)(kept_pixels.capacity() * sizeof(uint32_t) +
                         kept_starts.capacity() * sizeof(std::size_t));
     for (const picture_facts& f : kept_facts)
-        bytes += (long)(sizeof f + f.line.capacity() + f.points.capacity() * sizeof(world_point));
+        bytes += (long)(sizeof f + f.line.capacity() + f.xy.capacity() * sizeof(float) +
+                        f.colors.capacity());
     return bytes;
 }

@@ -39,21 +39,18 @@ void picture_kept_rgb(int k, uint32_t* out);
 const uint32_t* picture_kept_entries(std::size_t* count);
 std::size_t picture_kept_start(int k);
 
-// A point of a path in world units, with its player's colour.
-struct world_point {
-    float x, y;
-    int color;
-};
-
 // What a kept picture shows beyond its pixels (drawing.h's trace_point and
 // label_picture): its console line, the iteration whose head it is (0 the
 // start point, -1 the final picture), the trial step, and every point of its
-// paths in the order drawn.
+// paths in the order drawn: point i at world (xy[2i], xy[2i + 1]), drawn in
+// colors[i] (a player's colour), so that a whole planesweep's take about two
+// megabytes.
 struct picture_facts {
     std::string line;
     int iteration = 0;
     float dp = 0;
-    std::vector<world_point> points;
+    std::vector<float> xy;
+    std::vector<unsigned char> colors;
 };
 // Copies kept picture k's facts into out, from any thread; false when the
 // picture has none (not kept, or not labelled yet).

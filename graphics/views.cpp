@@ -98,11 +98,15 @@ bool on_screen(double x, double y, double margin) {
     return x >= margin && x < graph_width - margin && y >= margin && y < graph_height - margin;
 }
 
+struct point {
+    double x, y;
+};
+
 // One player's points, in the order drawn.
-std::vector<world_point> points_of(const picture_facts& facts, int color) {
-    std::vector<world_point> out;
-    for (const world_point& p : facts.points)
-        if (p.color == color) out.push_back(p);
+std::vector<point> points_of(const picture_facts& facts, int color) {
+    std::vector<point> out;
+    for (size_t i = 0; i < facts.colors.size(); i++)
+        if (facts.colors[i] == color) out.push_back({facts.xy[2 * i], facts.xy[2 * i + 1]});
     return out;
 }
 
@@ -145,7 +149,7 @@ void draw_axes(const canvas& cv, const mapping& m) {
 // time).
 void draw_marks(const canvas& cv, const mapping& m, const picture_facts& facts) {
     for (int color : {pursuer, evader}) {
-        std::vector<world_point> p = points_of(facts, color);
+        std::vector<point> p = points_of(facts, color);
         if (p.empty()) continue;
         uint32_t c = palette_rgb(color);
         auto at = [&](size_t i, double* x, double* y) {
@@ -207,11 +211,13 @@ mapping draw_world(const canvas& cv, const picture_facts* facts) {
     double bottom = (picture_origin - graph_height) / picture_scale;
     double lo_x = std::min(-12.0, left), hi_x = 12, lo_y = -12, hi_y = top;
     if (facts)
-        for (const world_point& p : facts->points)
-            if (std::fabs(p.x) < far_limit && std::fabs(p.y) < far_limit) {
-                lo_x = std::min(lo_x, (double)p.x), hi_x = std::max(hi_x, (double)p.x);
-                lo_y = std::min(lo_y, (double)p.y), hi_y = std::max(hi_y, (double)p.y);
+        for (size_t i = 0; i + 1 < facts->xy.size(); i += 2) {
+            double x = facts->xy[i], y = facts->xy[i + 1];
+            if (std::fabs(x) < far_limit && std::fabs(y) < far_limit) {
+                lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+                lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
             }
+        }
     const double margin = 20;  // room for the axes' numbers
     double scale = std::min((graph_width - 2 * margin) / (hi_x - lo_x),
                             (graph_height - 2 * margin - caption_band) / (hi_y - lo_y));
@@ -225,7 +231,7 @@ mapping draw_world(const canvas& cv, const picture_facts* facts) {
     cv.line(m.column(left), m.row(bottom), m.column(left), m.row(top), axis_color, true);
     if (facts)
         for (int color : {evader, pursuer}) {
-            std::vector<world_point> p = points_of(*facts, color);
+            std::vector<point> p = points_of(*facts, color);
             for (size_t i = 0; i < p.size(); i++) {
                 size_t from = i ? i - 1 : 0;
                 cv.line(m.column(p[from].x), m.row(p[from].y), m.column(p[i].x), m.row(p[i].y),

@@ -46,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE unsigned web_palette(int color) { return palette_rgb(color)
 EMSCRIPTEN_KEEPALIVE int web_picture_facts(int k) { return picture_kept_facts(k, &read_facts); }
 EMSCRIPTEN_KEEPALIVE int web_facts_iteration() { return read_facts.iteration; }
 EMSCRIPTEN_KEEPALIVE double web_facts_dp() { return read_facts.dp; }
-EMSCRIPTEN_KEEPALIVE unsigned web_facts_point_count() { return (unsigned)read_facts.points.size(); }
-// The points as x, y (floats) and colour (an int): 12 bytes each.
-EMSCRIPTEN_KEEPALIVE const world_point* web_facts_points() { return read_facts.points.data(); }
+EMSCRIPTEN_KEEPALIVE unsigned web_facts_point_count() { return (unsigned)read_facts.colors.size(); }
+EMSCRIPTEN_KEEPALIVE const float* web_facts_xy() { return read_facts.xy.data(); }
+EMSCRIPTEN_KEEPALIVE const unsigned char* web_facts_colors() { return read_facts.colors.data(); }
 }

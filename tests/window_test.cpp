@@ -245,14 +245,20 @@ TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
 }
 
 // The pictures a whole search draws are kept compactly: the pixels written
-// since each clear, not whole frames.
-TEST(ReplayStore, KeepsAWholePlanesweepInAboutAMegabyte) {
+// since each clear, not whole frames (about a megabyte), and each picture's
+// facts with the world points of its paths (about two).
+TEST(ReplayStore, KeepsAWholePlanesweepInAboutThreeMegabytes) {
     picture_start_keeping();
     int before = picture_kept_count();
     expected_picture(planesweep_program);
     picture_stop_keeping();
     EXPECT_EQ(picture_kept_count() - before, 375);  // the start, 373 iteration heads, the final
-    EXPECT_LT(picture_kept_bytes(), 1100000) << picture_kept_bytes() << " bytes";
+    EXPECT_EQ(picture_facts_count(), picture_kept_count()) << "every picture labelled";
+    picture_facts last;
+    ASSERT_TRUE(picture_kept_facts(picture_kept_count() - 1, &last));
+    EXPECT_EQ(last.iteration, -1);
+    EXPECT_EQ(last.colors.size(), 2u * 301);  // both players, every step of the horizon
+    EXPECT_LT(picture_kept_bytes(), 3300000) << picture_kept_bytes() << " bytes";
     std::vector<uint32_t> kept(graph_width * graph_height);
     picture_kept_rgb(picture_kept_count() - 1, kept.data());
     EXPECT_EQ(kept, expected_picture(planesweep_program)) << "the last kept picture is the final";

@@ -50,7 +50,7 @@ build_programs() {
     shift
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" ||
         return 1
-    build "$dir" chauffeur gridsweep planesweep pursuit page_loader
+    build "$dir" chauffeur gridsweep planesweep pursuit
 }
 
 # build DIR [TARGET...]: builds the targets (all without any) in DIR, showing

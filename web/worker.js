@@ -21,13 +21,8 @@ let pictures_sent = 0;
 function facts_of(k) {
   if (!Module._web_picture_facts(k)) return null;
   const n = Module._web_facts_point_count();
-  const at = Module._web_facts_points() / 4;  // 12 bytes a point: x, y, colour
-  const xy = new Float32Array(2 * n), colors = new Uint8Array(n);
-  for (let i = 0; i < n; i++) {
-    xy[2 * i] = Module.HEAPF32[at + 3 * i];
-    xy[2 * i + 1] = Module.HEAPF32[at + 3 * i + 1];
-    colors[i] = Module.HEAP32[at + 3 * i + 2];
-  }
+  const xy = Module.HEAPF32.slice(Module._web_facts_xy() / 4, Module._web_facts_xy() / 4 + 2 * n);
+  const colors = Module.HEAPU8.slice(Module._web_facts_colors(), Module._web_facts_colors() + n);
   return { iteration: Module._web_facts_iteration(), dp: Module._web_facts_dp(), xy, colors };
 }
 
