@@ -1,7 +1,8 @@
 // Serves a folder on 127.0.0.1, as the page needs (a Web Worker cannot start
 // from a file:// address): node serve.js FOLDER PORT. Prints the address.
 // Files go out gzipped to a browser that takes it (the programs' WebAssembly
-// shrinks to about a third).
+// shrinks to about 40 %), and a browser that has a file already is told so
+// (304), so that a switch of program loads only that program's WebAssembly.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -34,10 +35,12 @@ http.createServer((request, response) => {
   if (!file.startsWith(folder + path.sep)) { response.writeHead(403).end(); return; }
   fs.stat(file, (error, stat) => {
     if (error || !stat.isFile()) { response.writeHead(404).end('not found'); return; }
+    const tag = `"${stat.size}-${Math.round(stat.mtimeMs)}"`;
+    if (request.headers['if-none-match'] === tag) { response.writeHead(304, { ETag: tag }).end(); return; }
     fs.readFile(file, (error, data) => {
       if (error) { response.writeHead(404).end('not found'); return; }
       const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding' };
+                        'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding', ETag: tag };
       const type = path.extname(file);
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && type !== '.png') {
         headers['Content-Encoding'] = 'gzip';
