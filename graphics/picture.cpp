@@ -43,7 +43,7 @@ std::vector<std::size_t> kept_starts;
 std::mutex facts_lock;
 std::vector<picture_facts> kept_facts;  // by picture; guarded by facts_lock
 std::vector<bool> kept_labelled;        // the same
-picture_facts pending;  // the points of the picture being drawn
+picture_facts pending;                  // the points of the picture being drawn
 
 bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < graph_height; }
 

@@ -25,8 +25,8 @@ const int pursuer = 12, evader = 8;           // the players' colours
 const int steps_between_marks = 50;           // a direction mark every 0.5 of time
 const double picture_scale = 25, picture_origin = 350;
 const double turn = 6.283185307179586;  // a whole circle, in radians
-const double far_limit = 1e7;  // points further out than this are left out of the fit
-const int caption_band = 14;    // the whole world's caption, and the figures' line
+const double far_limit = 1e7;           // points further out than this are left out of the fit
+const int caption_band = 14;            // the whole world's caption, and the figures' line
 
 // World units to window pixels: column x0 + x * scale, row y0 - y * scale.
 struct mapping {
@@ -206,7 +206,8 @@ void draw_figures(const canvas& cv, const picture_facts* facts, const char* what
 // The whole world: every point of the paths, the plot square and the exact
 // picture's frame (dashed), fitted to the window below a caption.
 mapping draw_world(const canvas& cv, const picture_facts* facts) {
-    double left = -picture_origin / picture_scale, right = (graph_width - picture_origin) / picture_scale;
+    double left = -picture_origin / picture_scale;
+    double right = (graph_width - picture_origin) / picture_scale;
     double top = picture_origin / picture_scale;
     double bottom = (picture_origin - graph_height) / picture_scale;
     double lo_x = std::min(-12.0, left), hi_x = 12, lo_y = -12, hi_y = top;

@@ -64,7 +64,7 @@ const struct {
             {VK_RIGHT, window_key::next},   {VK_END, window_key::last},
             {VK_SPACE, window_key::play},   {'S', window_key::save},
             {'O', window_key::overlay},     {'W', window_key::world},
-            {'H', window_key::help},        {VK_OEM_2, window_key::help}};  // VK_OEM_2: '/' and '?' 
+            {'H', window_key::help},        {VK_OEM_2, window_key::help}};  // VK_OEM_2: '/' and '?'
 
 void key_pressed(WPARAM code) {
     for (const auto& k : keys)

@@ -21,11 +21,12 @@ void print_progress(const search& state, const char* head, int iteration) {
     const float* p = state.p;
     char line[console_line_capacity];
     if (state.setup->has_pa2)
-        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f",
-                    head, state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+        format_line(line, sizeof line,
+                    "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f", head, state.sl1,
+                    state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     else
-        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f",
-                    head, state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f", head,
+                    state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
     if (state.options.drawn) label_picture(line, iteration, state.dp);
     if (state.options.printed) print("%s\n", line);
 }

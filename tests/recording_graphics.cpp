@@ -1,5 +1,5 @@
-// Records cleardevice and putpixel (and counts the traced points) instead of drawing: linked into the unit
-// tests in place of the picture, it stands behind the model's drawing calls.
+// Records cleardevice and putpixel (and counts the traced points) instead of drawing: linked into
+// the unit tests in place of the picture, it stands behind the model's drawing calls.
 #include "tests/recording_graphics.h"
 
 #include "graphics/drawing.h"

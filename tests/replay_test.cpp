@@ -26,7 +26,7 @@ namespace {
 const int kept = 5;
 
 // What the window shows, as the frames last set it.
-std::vector<uint32_t> shown(graph_width * graph_height);
+std::vector<uint32_t> shown(graph_width* graph_height);
 std::string last_title;
 
 // One frame: what changed (frame_picture, frame_title).
@@ -50,8 +50,10 @@ std::string place() {
 }
 
 // Picture k's console line and step, as a search labels it.
-std::string line_of(int k) { return "sl1=" + std::to_string(10 + k) + ".500000 sl2=-" +
-                                    std::to_string(k) + ".250000  px1=0.000000"; }
+std::string line_of(int k) {
+    return "sl1=" + std::to_string(10 + k) + ".500000 sl2=-" + std::to_string(k) +
+           ".250000  px1=0.000000";
+}
 float dp_of(int k) { return 0.5f * (float)(1 << k); }
 
 // Picture k has its pixel at (k, 0), in colour 12, and a path along y = k
@@ -112,8 +114,7 @@ TEST_F(Replay, KeysMoveThroughThePicturesAndStopAtTheEnds) {
     for (const auto& c : cases) {
         replay_key(c.from);
         replay_key(c.k);
-        EXPECT_EQ(place(), c.shown)
-            << "key " << (int)c.k << " from key " << (int)c.from;
+        EXPECT_EQ(place(), c.shown) << "key " << (int)c.k << " from key " << (int)c.from;
     }
     replay_key(window_key::first);
     replay_key(window_key::next);
@@ -131,8 +132,8 @@ TEST_F(Replay, TheTitleSaysWhichPictureIsShownWithItsFigures) {
         char dp[32];
         std::snprintf(dp, sizeof dp, "%f", (double)dp_of(k));
         EXPECT_EQ(title(), name + " - " + std::to_string(k + 1) + " of 5, " + what[k] +
-                               ": dp=" + dp + " sl1=" + std::to_string(10 + k) +
-                               ".500000 sl2=-" + std::to_string(k) + ".250000");
+                               ": dp=" + dp + " sl1=" + std::to_string(10 + k) + ".500000 sl2=-" +
+                               std::to_string(k) + ".250000");
         replay_key(window_key::next);
     }
 }

@@ -104,13 +104,15 @@ void replays_the_pictures_with_the_keys(const launcher& how, const program_case&
     EXPECT_TRUE(pixels_once_equal(d, w, second_head, pixels_timeout_ms) == second_head)
         << "the head of iteration 2";
     press_key(d, w, XK_End);
-    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
+    EXPECT_TRUE(
+        title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last) << "the final picture";
 
     // Space plays from the shown picture on and stops at the final one.
     press_key(d, w, XK_Left);
     press_key(d, w, XK_space);
-    EXPECT_TRUE(title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
+    EXPECT_TRUE(
+        title_becomes(d, w, name + " - " + std::to_string(picture_count(c.prog)) + of + ",", true));
     EXPECT_TRUE(pixels_once_equal(d, w, last, pixels_timeout_ms) == last);
 
     press_key(d, w, XK_Return);  // standard input still open
@@ -175,8 +177,9 @@ void saves_the_shown_picture(const launcher& how, const program_case& c, const s
     std::string at_three = name + " - 3 of " + std::to_string(count);
     ASSERT_TRUE(title_becomes(d, w, at_three + ",", true));
     press_key(d, w, XK_s);
-    EXPECT_TRUE(title_becomes_one(
-        d, w, [&](const std::string& t) { return title_ends(t, at_three + ",", "saved " + third); }));
+    EXPECT_TRUE(title_becomes_one(d, w, [&](const std::string& t) {
+        return title_ends(t, at_three + ",", "saved " + third);
+    }));
     EXPECT_EQ(decoded_png(std::string(folder) + "/" + third), expected_picture(*c.prog, 1));
 
     enter_ends_it(how, ch, c);
@@ -200,12 +203,14 @@ void says_why_a_picture_could_not_be_saved(const launcher& how, const program_ca
     EXPECT_TRUE(done_title_becomes(d, w, name, "could not write " + file + " (", true))
         << window_title(d, w);
     press_key(d, w, XK_Home);
-    EXPECT_TRUE(title_becomes(d, w, name + " - 1 of " + std::to_string(picture_count(c.prog)) + ",", true));
+    EXPECT_TRUE(
+        title_becomes(d, w, name + " - 1 of " + std::to_string(picture_count(c.prog)) + ",", true));
     enter_ends_it(how, ch, c);
 }
 
 // Once the window's pixels differ from picture; false after 10 s.
-bool pixels_once_differ(const std::string& d, unsigned long w, const std::vector<uint32_t>& picture) {
+bool pixels_once_differ(const std::string& d, unsigned long w,
+                        const std::vector<uint32_t>& picture) {
     for (int tries = 0; tries < pixels_timeout_ms / 20; tries++) {
         std::vector<uint32_t> seen = window_pixels(d, w);
         if (!seen.empty() && seen != picture) return true;
@@ -230,7 +235,8 @@ std::string replay_title(const program_case& c, int number) {
     int count = picture_count(c.prog);
     std::vector<std::string> lines;
     std::string t = windowed_transcript(c.name);
-    for (size_t at = 0, end; (end = t.find('\n', at)) != std::string::npos && end > at; at = end + 1)
+    for (size_t at = 0, end; (end = t.find('\n', at)) != std::string::npos && end > at;
+         at = end + 1)
         lines.push_back(t.substr(at, end - at));
     std::string line = number < count ? lines[(size_t)number - 1] : lines.back();
     std::string what = number == 1       ? "the start point"
@@ -240,7 +246,8 @@ std::string replay_title(const program_case& c, int number) {
     std::snprintf(dp, sizeof dp, "%f",
                   (double)expected_dp(*c.prog, number == count ? -1 : std::max(number - 2, 0)));
     return std::string(c.name) + " - " + std::to_string(number) + " of " + std::to_string(count) +
-           ", " + what + ": dp=" + dp + " sl1=" + field(line, "sl1=") + " sl2=" + field(line, "sl2=");
+           ", " + what + ": dp=" + dp + " sl1=" + field(line, "sl1=") +
+           " sl2=" + field(line, "sl2=");
 }
 
 // O, W and H each change what the window shows and the same key again gives
@@ -288,7 +295,8 @@ const std::vector<window_scenario> window_scenarios = {
     {"SpacePlaysPausesAndPlaysAgainFromTheFirst", space_plays_and_pauses},
     {"SavesTheShownPictureWithS", saves_the_shown_picture},
     {"SaysWhyAPictureCouldNotBeSavedAndGoesOn", says_why_a_picture_could_not_be_saved},
-    {"ViewsSwitchBackAndTheTitleGivesTheFigures", views_switch_back_and_the_title_gives_the_figures},
+    {"ViewsSwitchBackAndTheTitleGivesTheFigures",
+     views_switch_back_and_the_title_gives_the_figures},
 };
 
 std::vector<scenario_case> scenario_cases() {
