@@ -17,6 +17,7 @@ const char* const usage =
     "       pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [--jobs N]\n"
     "                     [--out FILE] [--resume] [--plot FILE.svg] [--plot-value sl1|sl2]\n"
     "       pursuit help [run|sweep]\n"
+    "       pursuit --version\n"
     "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
 
 const char* const settings_help =
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
         std::string command = args[0];
         args.erase(args.begin());
         if (command == "help" || command == "--help" || command == "-h") return help(args);
+        if (command == "--version") {
+            print("pursuit %s\n", PURSUIT_VERSION);
+            return console_lost() ? 1 : 0;
+        }
         if (command == "run") {
             for (const std::string& a : args)
                 if (a == "--help") return help({"run"});

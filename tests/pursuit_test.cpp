@@ -378,4 +378,12 @@ TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
     EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
 }
 
+// --version prints the project's version, which the build gives the test too.
+TEST(PursuitCommandLine, SaysItsVersion) {
+    ran r = pursuit({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("pursuit ") + PURSUIT_VERSION + "\n");
+    EXPECT_EQ(r.errors, "");
+}
+
 }  // namespace
