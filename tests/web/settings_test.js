@@ -48,7 +48,11 @@ async function main() {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
-    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    // A request the page itself called off (a refused sweep stops its other
+    // points' workers, some still loading) is no fault; any other failure is.
+    page.on('requestfailed', (r) => {
+      if ((r.failure() || {}).errorText !== 'net::ERR_ABORTED') errors.push('request failed: ' + r.url());
+    });
 
     // A run with settings, from the address.
     await page.goto(`${address}/?program=gridsweep&rho=0.5&nmax=20`);
