@@ -18,6 +18,7 @@ const int start_pause = 100;  // delai units between the start line and the firs
 // picture with it (when the search draws) and prints it (when it prints).
 // iteration: the head of which the picture is; 0 the start point, -1 the end.
 void print_progress(const search& state, const char* head, int iteration) {
+    if (!state.options.drawn && !state.options.printed) return;  // a sweep's point: no line
     const float* p = state.p;
     char line[console_line_capacity];
     if (state.setup->has_pa2)
