@@ -11,7 +11,9 @@
 #include "model/sure_rounding.h"
 
 // x + a * b: a position moved by cos or sin of its course times its stride,
-// and the heading turned by the control times the turn per step.
+// and the heading turned by the control times the turn per step. The
+// shortcut also answers for an a that is an estimate within a_error of the
+// chain's own (the result moves by at most |b| times that).
 struct moved_chain {
     float x;
     double a, b;
@@ -19,7 +21,10 @@ struct moved_chain {
     float exact() const {
         return (float)(x + (X)a * b);
     }
-    bool shortcut(float* out) const { return rounds_surely(sum_of_product(x, a, b), out); }
+    bool shortcut(float* out, double a_error = 0) const {
+        estimate e = sum_of_product(x, a, b);
+        return rounds_surely(e.value, e.bound + std::fabs(b) * a_error, out);
+    }
 };
 
 // x + d * -2 * step: a pursuer position costate, d the separation along it.
@@ -92,6 +97,27 @@ struct heading_costate_chain {
         double turned = (double)py1 * cos_theta;
         double size = std::fabs(pa1) + 5 * step * (std::fabs(turned) + std::fabs(px1_sin));
         return rounds_surely({pa1 + (turned + px1_sin) * 5 * step, chain_bound(5, size)}, out);
+    }
+};
+
+// The heading costate's whole update from the heading's cos and sin:
+// -(px1 * sin theta) rounded to double, then the heading costate chain. Only
+// a shortcut: for cos and sin that are estimates within trig_error of the
+// chain's own (at most 1 + trig_error in size). Computed in double as
+// pa1 + (py1 cos - px1 sin) * (5 step), it is within 2^-51 |pa1| and
+// 5 step (|px1| + |py1|) 2^-50 of the same with the chain's cos and sin
+// (its four roundings, and the sum's), the extended chain within far less
+// of that (2^-63 a rounding), the chain's product rounded to double within
+// 2^-52 |px1| of the exact one, and the estimates move the value by 5 step
+// (|px1| + |py1|) trig_error: all below the bound taken.
+struct heading_update_chain {
+    float pa1, py1, px1;
+    double cos_theta, sin_theta, step;
+    bool shortcut(float* out, double trig_error) const {
+        double v = pa1 + ((double)py1 * cos_theta - (double)px1 * sin_theta) * (5 * step);
+        double bound = std::fabs(pa1) * 0x1p-50 + ((double)std::fabs(px1) + std::fabs(py1)) *
+                                                      (5 * step * (trig_error + 0x1p-48));
+        return rounds_surely(v, bound, out);
     }
 };
 

@@ -7,11 +7,14 @@
 #include "model/model.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/drawing.h"
 #include "model/chains.h"
+#include "model/estimates.h"
 #include "model/ext.h"
+#include "model/sure_rounding.h"
 
 namespace {
 
@@ -38,28 +41,73 @@ inline auto update(const Chain& chain) {
     return chain.template exact<ext>();
 }
 
+// An angle with its cos and sin: estimates (model/estimates.h) until a chain
+// needs the C library's own values, which are then taken once and kept.
+struct angle {
+    float value = 0;
+    double cos = 1, sin = 0;
+    bool exact = true;  // cos and sin are the C library's
+
+    void set(float a) {
+        value = a;
+        exact = false;
+        if (!estimate_sincos(a, &cos, &sin)) make_exact();
+    }
+    __attribute__((noinline)) void make_exact() {
+        cos = std::cos((double)value);
+        sin = std::sin((double)value);
+        exact = true;
+    }
+};
+
+// The evader's course, found from its estimate where that surely rounds to
+// the same float (model/estimates.h), else by evader_course.
+float course_of(float px2, float py2) {
+    float phi;
+    if (px2 != 0 && std::isfinite(px2)) {
+        // The quotient rounded once in double is within 2^-52 of the one
+        // rounded to the extended type and then to double, relatively, which
+        // moves atan by at most 2^-52 |q| / (1 + q^2) <= 2^-53.
+        double q = (double)py2 / px2;
+        double a = estimate_atan(q), bound = estimate_error + 0x1p-53;
+        if (px2 < 0) a += pi, bound += 0x1p-50;  // the sum, and its extended rounding
+        if (rounds_surely(a, bound, &phi)) return phi;
+    }
+    return evader_course(px2, py2);
+}
+
 // The evader's course and its cos and sin, taken once per value of the
 // position costate: late in a search the evader's costates are so large that
 // a step often leaves them, or at least the course, exactly as they were.
 struct course {
-    float px2 = 0, py2 = 0, phi = 0;
-    double cos_phi = 1, sin_phi = 0;
+    float px2 = 0, py2 = 0;
+    angle phi;
 
     course() = default;
-    course(float x, float y) : px2(x), py2(y), phi(evader_course(x, y)) {
-        cos_phi = std::cos((double)phi);
-        sin_phi = std::sin((double)phi);
-    }
+    course(float x, float y) : px2(x), py2(y) { phi.set(course_of(x, y)); }
     void follow(float x, float y) {
-        if (same_bits(x, px2) && same_bits(y, py2)) return;
-        px2 = x, py2 = y;
-        float next = evader_course(x, y);
-        if (same_bits(next, phi)) return;
-        phi = next;
-        cos_phi = std::cos((double)phi);
-        sin_phi = std::sin((double)phi);
+        if (!same_bits(x, px2) || !same_bits(y, py2)) {
+            px2 = x, py2 = y;
+            float next = course_of(x, y);
+            if (!same_bits(next, phi.value)) return phi.set(next);
+        }
+        // A course that stays: its exact cos and sin cost less than the
+        // estimates' checks of the steps to come.
+        if (!phi.exact) phi.make_exact();
     }
 };
+
+// Both coordinates of a position, xy[0] and xy[1], moved along an angle's
+// cos and sin by stride: from the estimates where both surely round as the
+// C library's values would, else from those values.
+inline void move(float* xy, angle& a, double stride) {
+    if (!a.exact) {
+        if (moved_pair_surely(xy, double_pair{a.cos, a.sin}, stride, estimate_error, xy)) return;
+        a.make_exact();
+    }
+    xy[0] = update(moved_chain{xy[0], a.cos, stride});
+    xy[1] = update(moved_chain{xy[1], a.sin, stride});
+}
 
 // One integration in progress: both players' positions, the pursuer's heading
 // with its cos and sin, the costates and both costs so far. A time step is
@@ -68,58 +116,72 @@ struct course {
 // first, so that their library calls, which depend only on the state a step
 // starts from, are close together and overlap.
 struct integration {
-    float x1 = pursuer_x0, y1 = pursuer_y0, x2 = evader_x0, y2 = evader_y0;
-    float theta = 0;
-    // cos and sin of the heading are taken once per value: the pa1 update of
-    // one step and the pursuer's move of the next use the same heading.
-    double cos_theta = 1, sin_theta = 0;
+    // Each player's position, x then y (x1, y1 and x2, y2), moved together.
+    float pursuer[2] = {pursuer_x0, pursuer_y0}, evader_at[2] = {evader_x0, evader_y0};
+    // The heading: its cos and sin are taken once per value, since the pa1
+    // update of one step and the pursuer's move of the next use the same one.
+    angle theta;
     float px1 = 0, py1 = 0, pa1 = 0, px2 = 0, py2 = 0;
     course evader;
     float c1 = 0, c2 = 0;
     // What turn() finds for advance(): the pursuer's control and next heading.
-    float u = 0, next_theta = 0;
-    double next_cos = 1, next_sin = 0;
+    float u = 0;
+    angle next_theta;
 
     integration() = default;
     explicit integration(const float (&p)[traj_costates])
         : px1(p[0]), py1(p[1]), pa1(p[2]), px2(p[3]), py2(p[4]), evader(p[3], p[4]) {
-        rotation(rho, &x1, &y1);
-        rotation(rho, &x2, &y2);
-        theta = (float)((ext)pursuer_heading0 + rho);
-        cos_theta = std::cos((double)theta);
-        sin_theta = std::sin((double)theta);
+        rotation(rho, &pursuer[0], &pursuer[1]);
+        rotation(rho, &evader_at[0], &evader_at[1]);
+        theta.set((float)((ext)pursuer_heading0 + rho));
     }
 
-    // The evader's course and the pursuer's next heading, with their library calls.
+    // The evader's course and the pursuer's next heading, with their cos and sin.
     void turn() {
         u = update(control_chain{pa1});
         evader.follow(px2, py2);
-        next_theta = update(moved_chain{theta, u, turn_per_step});
-        next_cos = std::cos((double)next_theta);
-        next_sin = std::sin((double)next_theta);
+        next_theta.set(update(moved_chain{theta.value, u, turn_per_step}));
     }
 
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void advance() {
-        x1 = update(moved_chain{x1, cos_theta, pursuer_stride});
-        y1 = update(moved_chain{y1, sin_theta, pursuer_stride});
-        x2 = update(moved_chain{x2, evader.cos_phi, evader_stride});
-        y2 = update(moved_chain{y2, evader.sin_phi, evader_stride});
-        float dx = update(difference_chain{x2, x1}), dy = update(difference_chain{y2, y1});
+        move(pursuer, theta, pursuer_stride);
+        move(evader_at, evader.phi, evader_stride);
+        float dx = update(difference_chain{evader_at[0], pursuer[0]});
+        float dy = update(difference_chain{evader_at[1], pursuer[1]});
 
-        theta = next_theta;
-        cos_theta = next_cos;
-        sin_theta = next_sin;
         px1 = update(pursuer_costate_chain{px1, dx, time_step});
         py1 = update(pursuer_costate_chain{py1, dy, time_step});
-        double px1_sin = update(negated_product_chain{px1, sin_theta});
-        pa1 = update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, time_step});
+        update_heading_costate();
+        theta = next_theta;
         px2 = update(evader_costate_chain{px2, dx, time_step});
         py2 = update(evader_costate_chain{py2, dy, time_step});
 
         c1 = update(pursuer_cost_chain{c1, u, dx, dy, time_step});
         c2 = update(evader_cost_chain{c2, dx, dy, time_step});
+    }
+
+    // pa1 from the next heading's cos and sin, from their estimates where
+    // that surely gives the same float.
+    void update_heading_costate() {
+        angle& next = next_theta;
+        if (!next.exact) {
+            float out;
+            if (heading_update_chain{pa1, py1, px1, next.cos, next.sin, time_step}.shortcut(
+                    &out, estimate_error)) {
+                pa1 = out;
+                return;
+            }
+            next.make_exact();
+        }
+        pa1 = heading_costate(next.cos, next.sin);
+    }
+
+    // The heading costate updated with the heading's cos and sin.
+    float heading_costate(double cos_theta, double sin_theta) const {
+        double px1_sin = update(negated_product_chain{px1, sin_theta});
+        return update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, time_step});
     }
 
     void step() {
@@ -129,8 +191,8 @@ struct integration {
 
     void draw(int draw) const {
         if (draw == 0) return;
-        plot(x1, y1, pursuer_color);
-        plot(x2, y2, evader_color);
+        plot(pursuer[0], pursuer[1], pursuer_color);
+        plot(evader_at[0], evader_at[1], evader_color);
     }
 };
 
@@ -167,10 +229,10 @@ __attribute__((noinline)) void grow(path& recorded) {
 inline void record(path& recorded, const integration& lane) {
     size_t at = 4 * (size_t)recorded.steps++;
     if (recorded.xy.size() < at + 4) grow(recorded);
-    recorded.xy[at] = lane.x1;
-    recorded.xy[at + 1] = lane.y1;
-    recorded.xy[at + 2] = lane.x2;
-    recorded.xy[at + 3] = lane.y2;
+    recorded.xy[at] = lane.pursuer[0];
+    recorded.xy[at + 1] = lane.pursuer[1];
+    recorded.xy[at + 2] = lane.evader_at[0];
+    recorded.xy[at + 3] = lane.evader_at[1];
 }
 
 // Steps every running lane until the horizon, or until none runs; returns the

@@ -56,29 +56,30 @@ inline bool scaled_surely(float x, double k, float* out) {
 }
 
 // Whether every value within bound of v rounds to the same float; if so,
-// that float is *out. (Subnormal results are left to the extended chain.)
+// that float is *out. Rounding is monotone, so that is whether both ends of
+// the interval round to the same bits. The ends are computed in double with
+// the bound widened by 2^-52 |v|, more than the half unit by which their
+// roundings may move them inward. Results that are not finite or not normal
+// (zero or subnormal) are left to the extended chain, which decides their
+// signs and NaNs.
 inline bool rounds_surely(double v, double bound, float* out) {
-    float f = (float)v;
-    if (f == 0 && v == 0 && bound == 0) {
-        // Every term was zero: each operation was exact in both types, and
-        // gave the zero of the same sign by the same rule.
-        *out = f;
+    double reach = bound + std::fabs(v) * 0x1p-52;
+    float low = (float)(v - reach), high = (float)(v + reach);
+    uint32_t low_bits, high_bits;
+    std::memcpy(&low_bits, &low, sizeof low_bits);
+    std::memcpy(&high_bits, &high, sizeof high_bits);
+    uint32_t exponent = low_bits & 0x7F800000;
+    if (low_bits == high_bits && exponent != 0 && exponent != 0x7F800000) {
+        *out = low;
         return true;
     }
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    uint32_t exponent = bits & 0x7F800000;
-    if (exponent == 0 || exponent == 0x7F800000) return false;  // zero, subnormal, inf, NaN
-    // The midpoints next to f lie half an ulp of f away; below a power of two
-    // (toward zero) only a quarter, which is taken on both sides there.
-    float power;
-    std::memcpy(&power, &exponent, sizeof power);
-    double half_ulp = (double)power * 0x1p-24;
-    if ((bits & 0x7FFFFF) == 0) half_ulp *= 0.5;
-    // v - f is exact: f is v rounded, within half an ulp of it.
-    if (!(std::fabs(v - f) < half_ulp - bound)) return false;
-    *out = f;
-    return true;
+    // Every term was zero: each operation was exact in both types, and gave
+    // the zero of the same sign by the same rule.
+    if (v == 0 && bound == 0) {
+        *out = (float)v;
+        return true;
+    }
+    return false;
 }
 
 inline bool rounds_surely(estimate e, float* out) { return rounds_surely(e.value, e.bound, out); }
@@ -128,5 +129,45 @@ inline bool negated_product_surely(float a, double b, double* out, double reach 
         if (!(std::fabs(e) < half_gap - std::fabs(p) * reach)) return false;
     }
     *out = -p;
+    return true;
+}
+
+// Two doubles side by side; each operation on them is the plain double
+// operation on each, so the argument above holds for each of the two.
+typedef double double_pair __attribute__((vector_size(16)));
+typedef float float_pair __attribute__((vector_size(8)));
+typedef uint64_t bits_pair __attribute__((vector_size(16)));
+
+// x + a * b for the two positions xy[0] and xy[1] with their own a (the
+// cos and sin of a course) and a common b (the stride), a within a_error of
+// the chain's own: whether both surely round as the extended chain does,
+// and if so, the two floats in *out. The double estimate v of each lies
+// within 2^-53 (|a b| + |v|) of the exact value with the estimate's a, the
+// extended chain within 2^-63 of the same with its own a, and the two a
+// move the value by at most |b| a_error; with |a| <= 1 + a_error and the
+// half unit by which the interval's ends may round inward, all of that is
+// below |x| 2^-50 + |b| (a_error + 2^-49), the reach taken.
+inline bool moved_pair_surely(const float* xy, double_pair a, double b, double a_error,
+                              float* out) {
+    float_pair x_float;
+    std::memcpy(&x_float, xy, sizeof x_float);
+    double_pair x = __builtin_convertvector(x_float, double_pair);
+    double_pair v = x + a * b;
+    const bits_pair magnitude_mask = {0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
+    double_pair size = (double_pair)((bits_pair)x & magnitude_mask);
+    double_pair reach = size * 0x1p-50 + std::fabs(b) * (a_error + 0x1p-49);
+    float_pair low = __builtin_convertvector(v - reach, float_pair);
+    float_pair high = __builtin_convertvector(v + reach, float_pair);
+    uint64_t low_bits, high_bits;
+    std::memcpy(&low_bits, &low, sizeof low_bits);
+    std::memcpy(&high_bits, &high, sizeof high_bits);
+    // Both floats normal: each magnitude (a half of m) at least the smallest
+    // normal's and below infinity's, found for both halves at once (a borrow
+    // from the low half into the high one only happens when the low half
+    // already fails).
+    uint64_t m = low_bits & 0x7FFFFFFF7FFFFFFF;
+    uint64_t outside = ((m - 0x0080000000800000) | (m + 0x0080000000800000)) & 0x8000000080000000;
+    if (low_bits != high_bits || outside != 0) return false;
+    std::memcpy(out, &low, sizeof low);
     return true;
 }

@@ -390,8 +390,11 @@ TEST_P(Program, WaitsForTheForegroundUnlessOrphaned) {
 // The digits do not rest on the last bits of the C library's cos, sin and
 // atan: with every result moved by up to the tolerance (in units in the last
 // place of a double; away from zero, toward it, and by a random count per
-// call), each transcript is unchanged. Moved 512 times as far, they change:
-// the nudge is in effect.
+// call), each transcript is unchanged. The model calls the library only
+// where its own estimates leave a result open, and those estimates allow for
+// a library within the tolerance; moved 32,768 times as far (about 2^-22 at
+// 1, far beyond that allowance), the transcripts change: the nudge, and the
+// library's part in the results, are in effect.
 const long libm_tolerance_ulps = 32768;
 
 TEST_P(Program, KeepsItsDigitsWithTheCLibraryNudged) {
@@ -410,7 +413,7 @@ TEST_P(Program, KeepsItsDigitsWithTheCLibraryNudged) {
                  {k, true},
                  {"-" + k, true},
                  {"random:" + k, true},
-                 {std::to_string(libm_tolerance_ulps * 512), false}};
+                 {std::to_string(libm_tolerance_ulps * 32768), false}};
     for (const auto& c : cases) {
         child ch = start(program_path(program), {}, input::dev_null,
                          {std::string("LD_PRELOAD=") + NUDGED_LIBM, "NUDGED_LIBM=" + c.nudge});
