@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "model/estimates.h"
 #include "model/sure_rounding.h"
 
 // x + a * b: a position moved by cos or sin of its course times its stride,
@@ -151,3 +152,22 @@ struct evader_cost_chain {
                              out);
     }
 };
+
+// The model's pi, which the evader's course adds where px2 < 0.
+const double course_pi = 3.1415926;
+
+// The evader's course atan(py2 / px2), plus course_pi where px2 < 0, as
+// evader_course rounds it to float, from the estimate of atan: only a
+// shortcut (where px2 is zero or not finite it leaves the course to
+// evader_course). The quotient rounded once in double is within 2^-52 of the
+// one rounded to the extended type and then to double, relatively, which
+// moves atan by at most 2^-52 |q| / (1 + q^2) <= 2^-53; the estimate is
+// within estimate_error of the C library's atan of either; the sum with pi
+// is rounded once in double and once in the extended type (2^-50 at most).
+inline bool course_surely(float px2, float py2, float* out) {
+    if (!(px2 != 0 && std::isfinite(px2))) return false;
+    double q = (double)py2 / px2;
+    double a = estimate_atan(q), bound = estimate_error + 0x1p-53;
+    if (px2 < 0) a += course_pi, bound += 0x1p-50;
+    return rounds_surely(a, bound, out);
+}

@@ -21,8 +21,13 @@
 
 #include <cmath>
 
-// How far an estimate may lie from the C library's value, absolute.
+// How far an estimate may lie from the C library's value, absolute: the
+// reach every check of a chain allows for.
 const double estimate_error = 0x1p-36;
+
+// How close the estimates come to the C library's values, as the checks find
+// them (tools/check-estimates, the tests): far inside estimate_error.
+const double estimate_accuracy = 0x1p-45;
 
 // The largest |x| whose cos and sin are estimated: the reduction below is
 // exact up to there.

@@ -25,7 +25,6 @@ const double time_step = 0.01;
 const double pursuer_stride = 0.05;  // speed 5 times the time step
 const double evader_stride = 0.03;   // speed 3 times the time step
 const double turn_per_step = 0.025;  // turn rate 2.5 times the time step
-const double pi = 3.1415926;
 const float half_pi = 1.5707963f;
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -60,20 +59,11 @@ struct angle {
     }
 };
 
-// The evader's course, found from its estimate where that surely rounds to
-// the same float (model/estimates.h), else by evader_course.
+// The evader's course, from its estimate where that surely rounds as the C
+// library's value would, else by evader_course.
 float course_of(float px2, float py2) {
     float phi;
-    if (px2 != 0 && std::isfinite(px2)) {
-        // The quotient rounded once in double is within 2^-52 of the one
-        // rounded to the extended type and then to double, relatively, which
-        // moves atan by at most 2^-52 |q| / (1 + q^2) <= 2^-53.
-        double q = (double)py2 / px2;
-        double a = estimate_atan(q), bound = estimate_error + 0x1p-53;
-        if (px2 < 0) a += pi, bound += 0x1p-50;  // the sum, and its extended rounding
-        if (rounds_surely(a, bound, &phi)) return phi;
-    }
-    return evader_course(px2, py2);
+    return course_surely(px2, py2, &phi) ? phi : evader_course(px2, py2);
 }
 
 // The evader's course and its cos and sin, taken once per value of the
@@ -271,7 +261,7 @@ int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
 
 float evader_course(float px2, float py2) {
     if (px2 > 0) return (float)std::atan((double)((ext)py2 / px2));
-    if (px2 < 0) return (float)((ext)std::atan((double)((ext)py2 / px2)) + pi);
+    if (px2 < 0) return (float)((ext)std::atan((double)((ext)py2 / px2)) + course_pi);
     return py2 >= 0 ? half_pi : -half_pi;  // zero or not a number
 }
 
