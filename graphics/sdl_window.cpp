@@ -4,7 +4,8 @@
 // or, on a screen whose pixel format SDL does not know (30-bit colour, a
 // colour map), through the X-image presenter (x11_image.h); on Wayland it
 // takes SDL's default renderer, which that driver needs. What the process
-// sets up around SDL is in sdl_guards.h.
+// sets up around SDL is in sdl_guards.h. It is built as a module of its own,
+// loaded only where a display is named (window_module.h).
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "graphics/picture.h"
 #include "graphics/sdl_guards.h"
 #include "graphics/window.h"
+#include "graphics/window_module.h"
 #include "graphics/x11_image.h"
 #include "platform/platform.h"
 
@@ -213,22 +215,13 @@ void pump_events_for(screen& sc, int ms) {
 
 }  // namespace
 
-// A display that has not answered by then (a stopped or stalled server) is none.
-const int window_start_limit_ms = 5000;
-const bool window_has_thread = true;
-
-bool window_can_open(const char** reason) {
+bool window_module_can_open(const char**) {
     endless_authority = set_aside_endless_authority();
-    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") ||
-        std::getenv("WAYLAND_DISPLAY")) {
-        prepare_environment_for_sdl();
-        return true;
-    }
-    *reason = "no display (DISPLAY is not set)";
-    return false;
+    prepare_environment_for_sdl();
+    return true;
 }
 
-void window_thread(const char* title) {
+void window_module_thread(const char* title) {
     block_pipe_signal_on_this_thread();
     contain_faults_of_this_thread();
     own_display_errors();

@@ -10,7 +10,9 @@
 #                                              on a fresh Debian root (bookworm or trixie) apt
 #                                              installs the package with no compiler and no -dev
 #                                              package, each program gives its transcript,
-#                                              pursuit --version its version, and apt-get remove
+#                                              pursuit --version its version, the window's
+#                                              module loads where a display is named, and
+#                                              apt-get remove
 #                                              leaves nothing of ours; skipped (77) without
 #                                              ../shared/fresh-debian beside SOURCE
 set -euo pipefail
@@ -97,8 +99,11 @@ fresh)
             echo | \$p 2>/dev/null | cmp - tests/transcripts/\$p.txt || { echo \"FAILED: \$p's transcript\"; exit 1; }
         done
         [ \"\$(pursuit --version)\" = 'pursuit $version' ] || { echo 'FAILED: pursuit --version'; exit 1; }
+        # With a display named, the window's module loads and tries it.
+        echo | DISPLAY=:99 gridsweep 2>&1 >/dev/null | grep -q 'could not connect to display' ||
+            { echo 'FAILED: the window module did not load'; exit 1; }
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq pursuit >/dev/null
-        left=\$(ls -d /usr/bin/chauffeur /usr/bin/gridsweep /usr/bin/planesweep /usr/bin/pursuit /usr/share/doc/pursuit /usr/share/man/man1/pursuit.1.gz 2>/dev/null || true)
+        left=\$(ls -d /usr/bin/chauffeur /usr/bin/gridsweep /usr/bin/planesweep /usr/bin/pursuit /usr/lib/pursuit /usr/share/doc/pursuit /usr/share/man/man1/pursuit.1.gz 2>/dev/null || true)
         [ -z \"\$left\" ] || { echo \"FAILED: left after remove: \$left\"; exit 1; }
         ! dpkg -s pursuit >/dev/null 2>&1 || { echo 'FAILED: still installed'; exit 1; }
         echo 'installed, ran and removed'"
