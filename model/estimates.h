@@ -6,17 +6,15 @@
 // the C library. So the estimates change no digit, only the work.
 //
 // Why the bound holds. The estimates below are within 2^-45 of the exact
-// value (argued beside each). The C library's cos, sin and atan are within a
-// few units in the last place of it (each value here is at most pi, where a
-// unit is at most 2^-51; glibc, musl and the Windows C runtime are within
-// one or two), and the digits need one within 2^15 units (docs/numbers.md).
-// The bound used, 2^-36, covers both, with room: it is the reach of 2^15
-// units at 1, and of 2^14 at pi. A float rounding edge lies within it of a
-// step's result about once in ten thousand chains, so the C library is
-// rarely called. The sincos estimate is checked against the C library on
-// every float argument it takes (tools/check-estimates, its result in
-// docs/numbers.md, a sample in the tests), atan's on a dense set of
-// quotients by the tests.
+// value (argued beside each). Each value here (cos, sin, atan) is below 2 in
+// size, where a unit in the last place of a double is at most 2^-52; the C
+// libraries the tests run on are within a few units of the exact value, and
+// the digits need one within 2^15 units (docs/numbers.md), 2^-37 here. The
+// bound used, 2^-36, covers both, with room. A float rounding edge seldom
+// lies that near a step's result, so the C library is rarely called. The
+// sincos estimate is checked against the C library on every float argument
+// it takes (tools/check-estimates, its result in docs/numbers.md, a sample
+// in the tests), atan's on a dense set of quotients.
 #pragma once
 
 #include <cmath>
@@ -37,10 +35,11 @@ const double sincos_estimate_limit = 0x1p19;
 // calls the C library). The reduction r = x - k pi/2, k the integer nearest
 // x 2/pi, takes pi/2 in two parts: the first has 33 significant bits, so
 // k times it is exact for |k| < 2^20, and x minus that product is exact too
-// (both are multiples of 2^-32 and their difference is below 2^21). The
-// second part's product and the subtraction are rounded once each (2^-54
-// of |r| <= pi/4 + 2^-33, the second part itself 2^-88 off, times k < 2^19:
-// r is within 2^-53 of x - k pi/2, which moves cos and sin by no more).
+// (k is 0 below pi/4; above, both are multiples of 2^-32 and their
+// difference is below 2^21). The second part's product and the subtraction
+// are rounded once each (2^-54 of |r| <= pi/4 + 2^-33, the second part
+// itself 2^-88 off, times k < 2^19: r is within 2^-53 of x - k pi/2, which
+// moves cos and sin by no more).
 // Then polynomials in r^2 fitted to sin and cos on that interval at the
 // Chebyshev nodes: sin r = r + r^3 P(r^2), P of degree 4, within 2^-46;
 // cos r = 1 + r^2 Q(r^2), Q of degree 5, within 2^-52. Their Horner roundings
