@@ -12,9 +12,7 @@
 #include "model/sure_rounding.h"
 
 // x + a * b: a position moved by cos or sin of its course times its stride,
-// and the heading turned by the control times the turn per step. The
-// shortcut also answers for an a that is an estimate within a_error of the
-// chain's own (the result moves by at most |b| times that).
+// and the heading turned by the control times the turn per step.
 struct moved_chain {
     float x;
     double a, b;
@@ -22,10 +20,7 @@ struct moved_chain {
     float exact() const {
         return (float)(x + (X)a * b);
     }
-    bool shortcut(float* out, double a_error = 0) const {
-        estimate e = sum_of_product(x, a, b);
-        return rounds_surely(e.value, e.bound + std::fabs(b) * a_error, out);
-    }
+    bool shortcut(float* out) const { return rounds_surely(sum_of_product(x, a, b), out); }
 };
 
 // x + d * -2 * step: a pursuer position costate, d the separation along it.

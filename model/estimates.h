@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+#include "model/double_pair.h"
+
 // How far an estimate may lie from the C library's value, absolute: the
 // reach every check of a chain allows for.
 const double estimate_error = 0x1p-36;
@@ -54,10 +56,8 @@ inline bool estimate_sincos(float x, double* c, double* s) {
     double k = (d * two_over_pi + round_to_integer) - round_to_integer;
     double r = (d - k * half_pi_high) - k * half_pi_low;
     double r2 = r * r;
-    // P and Q by Horner's rule side by side, P padded with a zero
-    // coefficient: each pair of lanes is two plain double operations.
-    typedef double two __attribute__((vector_size(16)));
-    static const two coefficients[6] = {
+    // P and Q by Horner's rule side by side, P padded with a zero coefficient.
+    static const double_pair coefficients[6] = {
         {0, 0x1.1c0648018ca80p-29},
         {-0x1.aa2857887fb74p-26, -0x1.27e0f5789d62fp-22},
         {0x1.71d9a9f41bfdep-19, 0x1.a019fc7b4b9edp-16},
@@ -65,17 +65,18 @@ inline bool estimate_sincos(float x, double* c, double* s) {
         {0x1.1111110fd3d43p-7, 0x1.5555555554137p-5},
         {-0x1.555555555516bp-3, -0x1.ffffffffffffap-2},
     };
-    two z = {r2, r2}, h = coefficients[0];
+    double_pair z = {r2, r2}, h = coefficients[0];
     for (int i = 1; i < 6; i++) h = h * z + coefficients[i];
-    two cos_sin_r = two{r2, r * r2} * two{h[1], h[0]} + two{1, r};  // cos r, sin r
+    // cos r, sin r
+    double_pair cos_sin_r = double_pair{r2, r * r2} * double_pair{h[1], h[0]} + double_pair{1, r};
     // The quadrant k mod 4 turns (cos r, sin r) by a multiple of pi/2: cos x
     // = a cos r + b sin r, sin x = a sin r - b cos r, with a and b 0 or +-1,
     // so both are exact.
-    static const two turn_a[4] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
-    static const two turn_b[4] = {{0, 0}, {-1, 1}, {0, 0}, {1, -1}};
+    static const double_pair turn_a[4] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
+    static const double_pair turn_b[4] = {{0, 0}, {-1, 1}, {0, 0}, {1, -1}};
     int quadrant = (int)((long long)k & 3);
-    two sin_cos_r = {cos_sin_r[1], cos_sin_r[0]};
-    two turned = turn_a[quadrant] * cos_sin_r + turn_b[quadrant] * sin_cos_r;
+    double_pair sin_cos_r = {cos_sin_r[1], cos_sin_r[0]};
+    double_pair turned = turn_a[quadrant] * cos_sin_r + turn_b[quadrant] * sin_cos_r;
     *c = turned[0];
     *s = turned[1];
     return true;

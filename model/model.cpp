@@ -3,11 +3,13 @@
 // the extended type ext (a 64-bit significand) and rounded to float where it is
 // stored. A value is rounded to double at these points only: the arguments and
 // results of cos, sin and atan, the product -px1*sin(theta) in the pa1 update,
-// and the first product of each coordinate in rotation.
+// and the first product of each coordinate in rotation. The step takes cos,
+// sin and atan from estimates of its own where the chains they feed surely
+// round as they would with the C library's values (model/estimates.h), and
+// calls the library only where they might not.
 #include "model/model.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "graphics/drawing.h"
@@ -103,8 +105,8 @@ inline void move(float* xy, angle& a, double stride) {
 // with its cos and sin, the costates and both costs so far. A time step is
 // turn() then advance(); every integration, alone or together with others, is a
 // sequence of them. Integrations run together take the turns of all of them
-// first, so that their library calls, which depend only on the state a step
-// starts from, are close together and overlap.
+// first, so that their cos, sin and atan, which depend only on the state a
+// step starts from, are close together and overlap.
 struct integration {
     // Each player's position, x then y (x1, y1 and x2, y2), moved together.
     float pursuer[2] = {pursuer_x0, pursuer_y0}, evader_at[2] = {evader_x0, evader_y0};

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/double_pair.h"
+
 // The error bound of a chain of `operations` operations whose scaled
 // intermediates are at most `size`: four times the reach argued above.
 inline double chain_bound(int operations, double size) { return operations * 0x1p-50 * size; }
@@ -131,12 +133,6 @@ inline bool negated_product_surely(float a, double b, double* out, double reach 
     *out = -p;
     return true;
 }
-
-// Two doubles side by side; each operation on them is the plain double
-// operation on each, so the argument above holds for each of the two.
-typedef double double_pair __attribute__((vector_size(16)));
-typedef float float_pair __attribute__((vector_size(8)));
-typedef uint64_t bits_pair __attribute__((vector_size(16)));
 
 // x + a * b for the two positions xy[0] and xy[1] with their own a (the
 // cos and sin of a course) and a common b (the stride), a within a_error of
