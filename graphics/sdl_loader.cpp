@@ -18,7 +18,7 @@ const bool window_has_thread = true;
 
 namespace {
 
-bool (*module_can_open)(const char**) = nullptr;
+void (*module_prepare)() = nullptr;
 void (*module_thread)(const char*) = nullptr;
 
 // The folder of the running program, with its slash.
@@ -42,9 +42,9 @@ const char* load_module() {
             if (access(file.c_str(), F_OK) == 0) error = dlerror();  // there, but it cannot load
             continue;
         }
-        module_can_open = (bool (*)(const char**))dlsym(module, "window_module_can_open");
+        module_prepare = (void (*)())dlsym(module, "window_module_prepare");
         module_thread = (void (*)(const char*))dlsym(module, "window_module_thread");
-        if (module_can_open && module_thread) return nullptr;
+        if (module_prepare && module_thread) return nullptr;
         error = "it lacks its entry points";
         module_thread = nullptr;
     }
@@ -66,7 +66,8 @@ bool window_can_open(const char** reason) {
         *reason = why;
         return false;
     }
-    return module_can_open(reason);
+    module_prepare();
+    return true;
 }
 
 void window_thread(const char* title) { module_thread(title); }

@@ -215,10 +215,9 @@ void pump_events_for(screen& sc, int ms) {
 
 }  // namespace
 
-bool window_module_can_open(const char**) {
+void window_module_prepare() {
     endless_authority = set_aside_endless_authority();
     prepare_environment_for_sdl();
-    return true;
 }
 
 void window_module_thread(const char* title) {

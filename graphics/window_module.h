@@ -6,9 +6,9 @@
 // program exports for it.
 #pragma once
 
-// Whether the window can open (the display was found named already); if
-// not, why.
-extern "C" bool window_module_can_open(const char** reason);
+// Sets the process up for SDL before the window thread starts (the display
+// was found named already).
+extern "C" void window_module_prepare();
 
 // The window thread's whole life, as window_thread (window.h).
 extern "C" void window_module_thread(const char* title);
