@@ -17,13 +17,18 @@ struct estimate_gap {
     double at = 0;
     uint64_t checked = 0;
 
+    // One more argument, at its distance.
     void take(double distance, double argument) {
         checked++;
-        if (!(distance <= largest)) largest = distance, at = argument;  // a NaN is the largest
+        keep_larger(distance, argument);
     }
+    // The arguments another part checked.
     void take(const estimate_gap& other) {
-        checked += other.checked - 1;
-        take(other.largest, other.at);
+        checked += other.checked;
+        keep_larger(other.largest, other.at);
+    }
+    void keep_larger(double distance, double argument) {
+        if (!(distance <= largest)) largest = distance, at = argument;  // a NaN is the largest
     }
 };
 
