@@ -116,7 +116,7 @@ void whole_search(benchmark::State& state, const program& prog, const search_opt
     dup2(null, STDOUT_FILENO);
     long evaluations = 0, integrations = 0, steps_saved = 0;
     for (auto _ : state) {
-        search_stats cost = solve(prog.setup, prog.tmax, prog.dpmin, prog.nmax, options).stats();
+        search_stats cost = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, options).stats();
         evaluations = cost.evaluations;
         integrations = cost.integrations;
         steps_saved = cost.steps_saved;

@@ -16,7 +16,7 @@ void initgraph(int* driver, int* mode, const char* path);
 int graphresult();
 
 // cleardevice and putpixel, the drawing calls.
-#include "graphics/drawing.h"
+#include "model/drawing.h"
 
 // Leaves graphics mode: the window keeps its last picture until the process ends.
 void restorecrtmode();

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "graphics/drawing.h"
+#include "model/drawing.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void trace_point(float x, float y, int color) {
     pending.colors.push_back((unsigned char)(color & 15));
 }
 
-void label_picture(const char* line, int iteration, float dp) {
+void label_picture(const picture_label& label) {
     if (!keeping) return;
     if (kept_starts.empty()) kept_starts.push_back(0);  // drawn before any clear
     std::size_t k = kept_starts.size() - 1;
@@ -100,9 +100,11 @@ void label_picture(const char* line, int iteration, float dp) {
         kept_labelled.resize(k + 1);
     }
     picture_facts& f = kept_facts[k];
-    f.line = line;
-    f.iteration = iteration;
-    f.dp = dp;
+    f.line = label.line;
+    f.iteration = label.iteration;
+    f.dp = label.dp;
+    f.sl1 = label.sl1;
+    f.sl2 = label.sl2;
     f.xy.assign(pending.xy.begin(), pending.xy.end());  // at its size, without room to grow
     f.colors.assign(pending.colors.begin(), pending.colors.end());
     pending.xy.clear();

@@ -48,7 +48,7 @@ std::size_t picture_kept_start(int k);
 struct picture_facts {
     std::string line;
     int iteration = 0;
-    float dp = 0;
+    float dp = 0, sl1 = 0, sl2 = 0;
     std::vector<float> xy;
     std::vector<unsigned char> colors;
 };

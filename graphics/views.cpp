@@ -272,26 +272,10 @@ void draw_help(const canvas& cv) {
     for (int i = 0; i < n; i++) cv.text(x, y + i * text_line, help_lines[i], text_color);
 }
 
-// The text of field name ("sl1=") in line, up to the next space or line end.
-void field(const std::string& line, const char* name, char* out, int size) {
-    size_t at = line.find(name);
-    if (at == std::string::npos) {
-        std::snprintf(out, (size_t)size, "?");
-        return;
-    }
-    at += std::strlen(name);
-    size_t end = line.find_first_of(" \n", at);
-    std::snprintf(out, (size_t)size, "%s", line.substr(at, end - at).c_str());
-}
-
 }  // namespace
 
 void picture_figures(const picture_facts& facts, char* out, int size) {
-    char dp[fixed_capacity], sl1[fixed_capacity], sl2[fixed_capacity];
-    format_line(dp, sizeof dp, "%f", facts.dp);
-    field(facts.line, "sl1=", sl1, sizeof sl1);
-    field(facts.line, "sl2=", sl2, sizeof sl2);
-    std::snprintf(out, (size_t)size, "dp=%s sl1=%s sl2=%s", dp, sl1, sl2);
+    format_line(out, (size_t)size, "dp=%f sl1=%f sl2=%f", facts.dp, facts.sl1, facts.sl2);
 }
 
 void picture_what(const picture_facts& facts, char* out, int size) {

@@ -49,14 +49,16 @@ struct evader_costate_chain {
     }
 };
 
-// pa1 * -0.5 * 5 / 2: the pursuer's control, exact products in both types.
+// pa1 * -0.5 * steering / 2: the pursuer's control, steering twice its turn
+// rate (a float); exact products in both types.
 struct control_chain {
     float pa1;
+    double steering;
     template <class X>
     float exact() const {
-        return (float)((X)pa1 * -0.5 * 5 / 2);
+        return (float)((X)pa1 * -0.5 * steering / 2);
     }
-    bool shortcut(float* out) const { return scaled_surely(pa1, -0.5 * 5 / 2, out); }
+    bool shortcut(float* out) const { return scaled_surely(pa1, -0.5 * steering / 2, out); }
 };
 
 // a - b: the separation along one axis.
@@ -80,19 +82,20 @@ struct negated_product_chain {
     bool shortcut(double* out) const { return negated_product_surely(px1, sin_theta, out); }
 };
 
-// pa1 + (py1 * cos theta + px1_sin) * 5 * step: the heading costate; five
-// operations, the sum scaled by 5 * step.
+// pa1 + (py1 * cos theta + px1_sin) * v1 * step: the heading costate, v1 the
+// pursuer's speed; five operations, the sum scaled by v1 * step.
 struct heading_costate_chain {
     float pa1, py1;
-    double cos_theta, px1_sin, step;
+    double cos_theta, px1_sin, v1, step;
     template <class X>
     float exact() const {
-        return (float)(pa1 + ((X)py1 * cos_theta + px1_sin) * 5 * step);
+        return (float)(pa1 + ((X)py1 * cos_theta + px1_sin) * v1 * step);
     }
     bool shortcut(float* out) const {
         double turned = (double)py1 * cos_theta;
-        double size = std::fabs(pa1) + 5 * step * (std::fabs(turned) + std::fabs(px1_sin));
-        return rounds_surely({pa1 + (turned + px1_sin) * 5 * step, chain_bound(5, size)}, out);
+        double size =
+            std::fabs(pa1) + std::fabs(v1 * step) * (std::fabs(turned) + std::fabs(px1_sin));
+        return rounds_surely({pa1 + (turned + px1_sin) * v1 * step, chain_bound(5, size)}, out);
     }
 };
 
@@ -100,19 +103,20 @@ struct heading_costate_chain {
 // -(px1 * sin theta) rounded to double, then the heading costate chain. Only
 // a shortcut: for cos and sin that are estimates within trig_error of the
 // chain's own (at most 1 + trig_error in size). Computed in double as
-// pa1 + (py1 cos - px1 sin) * (5 step), it is within 2^-51 |pa1| and
-// 5 step (|px1| + |py1|) 2^-50 of the same with the chain's cos and sin
+// pa1 + (py1 cos - px1 sin) * (v1 step), it is within 2^-51 |pa1| and
+// v1 step (|px1| + |py1|) 2^-50 of the same with the chain's cos and sin
 // (its four roundings, and the sum's), the extended chain within far less
 // of that (2^-63 a rounding), the chain's product rounded to double within
-// 2^-52 |px1| of the exact one, and the estimates move the value by 5 step
+// 2^-52 |px1| of the exact one, and the estimates move the value by v1 step
 // (|px1| + |py1|) trig_error: all below the bound taken.
 struct heading_update_chain {
     float pa1, py1, px1;
-    double cos_theta, sin_theta, step;
+    double cos_theta, sin_theta, v1, step;
     bool shortcut(float* out, double trig_error) const {
-        double v = pa1 + ((double)py1 * cos_theta - (double)px1 * sin_theta) * (5 * step);
+        double scale = v1 * step;
+        double v = pa1 + ((double)py1 * cos_theta - (double)px1 * sin_theta) * scale;
         double bound = std::fabs(pa1) * 0x1p-50 + ((double)std::fabs(px1) + std::fabs(py1)) *
-                                                      (5 * step * (trig_error + 0x1p-48));
+                                                      (std::fabs(scale) * (trig_error + 0x1p-48));
         return rounds_surely(v, bound, out);
     }
 };

@@ -12,22 +12,33 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/drawing.h"
 #include "model/chains.h"
+#include "model/drawing.h"
 #include "model/estimates.h"
 #include "model/ext.h"
 #include "model/sure_rounding.h"
 
 namespace {
 
-// The scenario, the same for every program.
-const float pursuer_x0 = 0, pursuer_y0 = 0, pursuer_heading0 = 0;
-const float evader_x0 = -3, evader_y0 = 1;
 const double time_step = 0.01;
-const double pursuer_stride = 0.05;  // speed 5 times the time step
-const double evader_stride = 0.03;   // speed 3 times the time step
-const double turn_per_step = 0.025;  // turn rate 2.5 times the time step
+const double steps_per_unit = 100;  // a rate times the time step: the rate divided by this
 const float half_pi = 1.5707963f;
+
+// What a scenario's speeds and turn rate make of one step, each the double
+// nearest to the rate times the time step (the built-in game's 0.05, 0.03 and
+// 0.025), and the factors of the control and of the heading costate's change.
+struct step_rates {
+    double pursuer_stride, evader_stride, turn_per_step;
+    double steering;  // twice the turn rate, a float: the control is pa1 * -0.5 * steering / 2
+    double v1;        // the pursuer's speed, which scales the heading costate's change
+
+    explicit step_rates(const scenario& game)
+        : pursuer_stride((double)game.v1 / steps_per_unit),
+          evader_stride((double)game.v2 / steps_per_unit),
+          turn_per_step((double)game.turn / steps_per_unit),
+          steering((float)(2 * game.turn)),
+          v1(game.v1) {}
+};
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -108,8 +119,9 @@ inline void move(float* xy, angle& a, double stride) {
 // first, so that their cos, sin and atan, which depend only on the state a
 // step starts from, are close together and overlap.
 struct integration {
+    const step_rates* rates = nullptr;
     // Each player's position, x then y (x1, y1 and x2, y2), moved together.
-    float pursuer[2] = {pursuer_x0, pursuer_y0}, evader_at[2] = {evader_x0, evader_y0};
+    float pursuer[2] = {0, 0}, evader_at[2] = {0, 0};
     // The heading: its cos and sin are taken once per value, since the pa1
     // update of one step and the pursuer's move of the next use the same one.
     angle theta;
@@ -121,25 +133,34 @@ struct integration {
     angle next_theta;
 
     integration() = default;
-    explicit integration(const float (&p)[traj_costates])
-        : px1(p[0]), py1(p[1]), pa1(p[2]), px2(p[3]), py2(p[4]), evader(p[3], p[4]) {
-        rotation(rho, &pursuer[0], &pursuer[1]);
-        rotation(rho, &evader_at[0], &evader_at[1]);
-        theta.set((float)((ext)pursuer_heading0 + rho));
+    // The start of game, rotated by its rho, with the costates p.
+    integration(const scenario& game, const step_rates& r, const float (&p)[traj_costates])
+        : rates(&r),
+          pursuer{game.x1, game.y1},
+          evader_at{game.x2, game.y2},
+          px1(p[0]),
+          py1(p[1]),
+          pa1(p[2]),
+          px2(p[3]),
+          py2(p[4]),
+          evader(p[3], p[4]) {
+        rotation(game.rho, &pursuer[0], &pursuer[1]);
+        rotation(game.rho, &evader_at[0], &evader_at[1]);
+        theta.set((float)((ext)game.theta + game.rho));
     }
 
     // The evader's course and the pursuer's next heading, with their cos and sin.
     void turn() {
-        u = update(control_chain{pa1});
+        u = update(control_chain{pa1, rates->steering});
         evader.follow(px2, py2);
-        next_theta.set(update(moved_chain{theta.value, u, turn_per_step}));
+        next_theta.set(update(moved_chain{theta.value, u, rates->turn_per_step}));
     }
 
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void advance() {
-        move(pursuer, theta, pursuer_stride);
-        move(evader_at, evader.phi, evader_stride);
+        move(pursuer, theta, rates->pursuer_stride);
+        move(evader_at, evader.phi, rates->evader_stride);
         float dx = update(difference_chain{evader_at[0], pursuer[0]});
         float dy = update(difference_chain{evader_at[1], pursuer[1]});
 
@@ -160,8 +181,8 @@ struct integration {
         angle& next = next_theta;
         if (!next.exact) {
             float out;
-            if (heading_update_chain{pa1, py1, px1, next.cos, next.sin, time_step}.shortcut(
-                    &out, estimate_error)) {
+            if (heading_update_chain{pa1, py1, px1, next.cos, next.sin, rates->v1, time_step}
+                    .shortcut(&out, estimate_error)) {
                 pa1 = out;
                 return;
             }
@@ -173,7 +194,7 @@ struct integration {
     // The heading costate updated with the heading's cos and sin.
     float heading_costate(double cos_theta, double sin_theta) const {
         double px1_sin = update(negated_product_chain{px1, sin_theta});
-        return update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, time_step});
+        return update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, rates->v1, time_step});
     }
 
     void step() {
@@ -191,8 +212,10 @@ struct integration {
 float next_time(float t) { return (float)(t + (ext)time_step); }
 
 template <pacing pace>
-void integrate(float* sl1, float* sl2, int draw, float tmax, const float (&p)[traj_costates]) {
-    integration one(p);
+void integrate(const scenario& game, float* sl1, float* sl2, int draw, float tmax,
+               const float (&p)[traj_costates]) {
+    const step_rates rates(game);
+    integration one(game, rates, p);
     if (draw > 0) xclear();
     for (int step = horizon_steps(tmax); step > 0; step--) {
         if (pace == pacing::every_step) delai();
@@ -268,25 +291,26 @@ float evader_course(float px2, float py2) {
 }
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
-          float py2, float /*pa2*/, pacing pace) {
+          float py2, float /*pa2*/, pacing pace, const scenario& game) {
     const float p[traj_costates] = {px1, py1, pa1, px2, py2};
     if (pace == pacing::every_step)
-        integrate<pacing::every_step>(sl1, sl2, draw, tmax, p);
+        integrate<pacing::every_step>(game, sl1, sl2, draw, tmax, p);
     else
-        integrate<pacing::none>(sl1, sl2, draw, tmax, p);
+        integrate<pacing::none>(game, sl1, sl2, draw, tmax, p);
 }
 
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
-          float py2) {
+          float py2, const scenario& game) {
     const float p[traj_costates] = {px1, py1, pa1, px2, py2};
-    integrate<pacing::none>(sl1, sl2, draw, tmax, p);
+    integrate<pacing::none>(game, sl1, sl2, draw, tmax, p);
 }
 
-void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
-                   lane_result* out, path* paths) {
+void traj_together(const scenario& game, int n, const float (*p)[traj_costates], bool bounded,
+                   float bound, float tmax, lane_result* out, path* paths) {
+    const step_rates rates(game);
     lane_set set;
     for (int i = 0; i < n; i++) {
-        set.lanes[i] = integration(p[i]);
+        set.lanes[i] = integration(game, rates, p[i]);
         set.running[set.running_count++] = i;
         set.stopped_at[i] = -1;
         if (paths) paths[i].steps = 0;

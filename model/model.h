@@ -1,28 +1,27 @@
-// The pursuit game model: the scenario, the forward integration of states and
-// costates with both players' costs (traj), and its small companions for
-// drawing (plot, xclear) and pacing (delai). It draws only through putpixel and
-// cleardevice, and knows nothing of windows.
+// The pursuit game model: the forward integration of states and costates
+// with both players' costs (traj) in a given scenario, and its small
+// companions for drawing (plot, xclear) and pacing (delai). It draws only
+// through its own face (model/drawing.h), and knows nothing of windows.
 #pragma once
 
 #include <vector>
 
-// Orientation of the whole scenario in radians: zero in every program. A
-// search oriented otherwise (pursuit's) sets it before it starts, on the
-// thread that runs it: each thread has its own.
-inline thread_local float rho = 0;
+#include "model/scenario.h"
 
 // One delai per integration step (chauffeur) or none (the sweep programs).
 enum class pacing { none, every_step };
 
-// Integrates both players over the horizon tmax from the fixed starting layout
-// and writes the pursuer's cost to *sl1 and the evader's to *sl2. draw > 0
-// clears the screen first; draw != 0 plots every step. pa2 has no influence.
+// Integrates both players over the horizon tmax from the game's start (the
+// programs' own without one) and writes the pursuer's cost to *sl1 and the
+// evader's to *sl2. draw > 0 clears the screen first; draw != 0 plots every
+// step. pa2 has no influence.
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
-          float py2, float pa2, pacing pace = pacing::none);
+          float py2, float pa2, pacing pace = pacing::none,
+          const scenario& game = built_in_scenario);
 
 // The same game for a costate set without the evader's heading costate.
 void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, float pa1, float px2,
-          float py2);
+          float py2, const scenario& game = built_in_scenario);
 
 // The five costates that traj depends on, in this order.
 enum { traj_costates = 5 };
@@ -57,8 +56,8 @@ const int max_lanes = 4;
 // falls during an integration). paths, when given, receive each integration's
 // positions (a path whose xy holds 4 * horizon_steps(tmax) floats already
 // does not grow).
-void traj_together(int n, const float (*p)[traj_costates], bool bounded, float bound, float tmax,
-                   lane_result* out, path* paths = nullptr);
+void traj_together(const scenario& game, int n, const float (*p)[traj_costates], bool bounded,
+                   float bound, float tmax, lane_result* out, path* paths = nullptr);
 
 // Draws a recorded integration as traj with that draw argument draws it.
 void draw_path(const path& recorded, int draw);

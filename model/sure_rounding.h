@@ -46,10 +46,10 @@ inline estimate difference(float a, float b) {
     return {(double)a - b, chain_bound(1, std::fabs(a) + std::fabs(b))};
 }
 
-// x times a constant k of a few significant bits, rounded to float, as the
-// extended chain of exact products by k's factors gives it: a float times
-// such a k (at most 29 bits in all) is exact in double, and in the extended
-// type, so both round the same value, a tie to even included.
+// x times a constant k, rounded to float, as the extended chain of exact
+// products by k's factors gives it: k is a float times powers of two, so a
+// float times k (at most 48 significant bits) is exact in double, and in the
+// extended type, so both round the same value, a tie to even included.
 inline bool scaled_surely(float x, double k, float* out) {
     double v = x * k;
     if (!std::isfinite(v)) return false;

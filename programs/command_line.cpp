@@ -149,7 +149,7 @@ struct option_reader {
 // One of the settings options, into prog; false when the option is none.
 bool read_setting(option_reader& o, program& prog) {
     if (o.name == "--rho") {
-        prog.rho = read_float("--rho", o.take_value());
+        prog.game.rho = read_float("--rho", o.take_value());
     } else if (o.name == "--start") {
         read_start(prog, o.take_value());
     } else if (o.name == "--tmax") {
@@ -225,7 +225,7 @@ const program& program_named(const std::string& name) {
 
 void set_setting(program& prog, setting s, float v) {
     if (s == setting::rho)
-        prog.rho = v;
+        prog.game.rho = v;
     else if (s == setting::tmax)
         prog.tmax = v;
     else if (s == setting::dpmin)

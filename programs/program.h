@@ -6,11 +6,11 @@
 
 struct program {
     search_setup setup;
-    float tmax;     // horizon of every evaluation
-    float dpmin;    // the search ends once its step falls below this
-    int nmax;       // at most this many iterations
-    int pause;      // delai units after the result block
-    float rho = 0;  // the scenario's orientation, in radians
+    float tmax;                         // horizon of every evaluation
+    float dpmin;                        // the search ends once its step falls below this
+    int nmax;                           // at most this many iterations
+    int pause;                          // delai units after the result block
+    scenario game = built_in_scenario;  // the game it plays
     std::array<float, max_costates> start = built_in_start;  // before the rotation by rho
 };
 

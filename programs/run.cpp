@@ -14,10 +14,10 @@ void print_result(const search& found) {
         print(
             "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f "
             "pa2=%f\n",
-            rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
+            found.game.rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     else
         print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
-              rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+              found.game.rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 }
 
 // The result block's state lives as long as the process: the window's
@@ -48,14 +48,14 @@ void wait_until_result_printed() {
 }
 
 void chauffeur(const program& prog, const run_mode& mode) {
-    rho = prog.rho;
     search_setup setup = prog.setup;
     search_options options;
     if (!mode.paused) {  // the pacing is a wait too: the same results at full speed
         setup.pace = pacing::none;
         options.paused = false;
     }
-    search found = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
+    search found =
+        solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
     set_result_state(result_block::printing);
     print_result(found);
     set_result_state(result_block::printed);

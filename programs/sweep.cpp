@@ -49,8 +49,8 @@ std::string number(float v) {
 
 // The row's first fields: what the point is.
 std::string row_inputs(const sweep_request& r, const program& p) {
-    std::string row = r.name + "," + number(p.rho) + "," + number(p.tmax) + "," + number(p.dpmin) +
-                      "," + std::to_string(p.nmax);
+    std::string row = r.name + "," + number(p.game.rho) + "," + number(p.tmax) + "," +
+                      number(p.dpmin) + "," + std::to_string(p.nmax);
     for (int i = px1; i <= pa2; i++)
         row += "," + (i == pa2 && !p.setup.has_pa2 ? std::string() : number(p.start[i]));
     return row;
@@ -59,14 +59,13 @@ std::string row_inputs(const sweep_request& r, const program& p) {
 }  // namespace
 
 search search_point(const program& p) {
-    rho = p.rho;
     search_setup setup = p.setup;
     setup.pace = pacing::none;
     search_options options;
     options.drawn = false;
     options.printed = false;
     options.paused = false;
-    return solve(setup, p.tmax, p.dpmin, p.nmax, options, p.start.data());
+    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, options, p.start.data());
 }
 
 namespace {

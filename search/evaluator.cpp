@@ -41,8 +41,10 @@ std::size_t evaluation_key_hash::operator()(const evaluation_key& k) const {
     return (std::size_t)(h ^ (h >> 29));
 }
 
-evaluator::evaluator(const search_setup& setup, float tmax, const search_options& options)
+evaluator::evaluator(const search_setup& setup, const scenario& game, float tmax,
+                     const search_options& options)
     : setup_(&setup),
+      game_(game),
       options_(options),
       tmax_(tmax),
       unpaced_(setup.pace == pacing::none),
@@ -62,9 +64,10 @@ bool evaluator::recording() const { return replaying() && options_.drawn; }
 void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
     stats_.integrations++;
     if (setup_->has_pa2)
-        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], setup_->pace);
+        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], setup_->pace,
+             game_);
     else
-        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+        traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], game_);
 }
 
 // The memo's answer for a candidate, if it has one.
@@ -81,7 +84,7 @@ void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, 
     float p[max_lanes][traj_costates];
     for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
     lane_result out[max_lanes];
-    traj_together(n, p, pursuer && options_.saving.stop_early, sl1, tmax_, out,
+    traj_together(game_, n, p, pursuer && options_.saving.stop_early, sl1, tmax_, out,
                   recording() ? latest_paths_ : nullptr);
     stats_.integrations += n;
     for (kept_integration& k : latest_) k.held = false;

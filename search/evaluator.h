@@ -48,7 +48,8 @@ struct kept_integration {
 
 class evaluator {
    public:
-    evaluator(const search_setup& setup, float tmax, const search_options& options);
+    evaluator(const search_setup& setup, const scenario& game, float tmax,
+              const search_options& options);
 
     // The costs of the current costates p, drawn as the options say.
     void show(const float* p, float* c1, float* c2);
@@ -79,6 +80,7 @@ class evaluator {
     void keep_latest(int i);
 
     const search_setup* setup_;
+    scenario game_;
     search_options options_;
     float tmax_;
     bool unpaced_;        // the evaluations need not last: work may be left out

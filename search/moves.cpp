@@ -38,8 +38,8 @@ void sweep(trials& t, player who, int first, bool with_heading) {
 
 void pattern_moves(trials& t) {
     float e1x = t.dp(), e1y = 0, e2x = 0, e2y = t.dp();
-    rotation(rho, &e1x, &e1y);
-    rotation(rho, &e2x, &e2y);
+    rotation(t.rho(), &e1x, &e1y);
+    rotation(t.rho(), &e2x, &e2y);
     forward_else_back(t, player::pursuer, px1, e1x, e1y);
     forward_else_back(t, player::pursuer, px1, e2x, e2y);
     forward_else_back(t, player::pursuer, pa1);

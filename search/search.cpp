@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "graphics/drawing.h"
+#include "model/drawing.h"
 #include "model/ext.h"
 #include "search/evaluator.h"
 
@@ -28,7 +28,7 @@ void print_progress(const search& state, const char* head, int iteration) {
     else
         format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f", head,
                     state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
-    if (state.options.drawn) label_picture(line, iteration, state.dp);
+    if (state.options.drawn) label_picture({line, iteration, state.dp, state.sl1, state.sl2});
     if (state.options.printed) print("%s\n", line);
 }
 
@@ -36,44 +36,47 @@ void print_progress(const search& state, const char* head, int iteration) {
 // two lines that also give the iteration counter and the step.
 void print_start(const search& state) {
     char head[64];
-    format_line(head, sizeof head, "rho=%f ", rho);
+    format_line(head, sizeof head, "rho=%f ", state.game.rho);
     print_progress(state, head, 0);
 }
 
 void print_end(const search& state) {
     char head[64];
     if (state.setup->has_pa2)
-        format_line(head, sizeof head, "rho=%f ", rho);
+        format_line(head, sizeof head, "rho=%f ", state.game.rho);
     else
-        format_line(head, sizeof head, "rho=%f s=%d dp=%f\n", rho, state.s, state.dp);
+        format_line(head, sizeof head, "rho=%f s=%d dp=%f\n", state.game.rho, state.s, state.dp);
     print_progress(state, head, -1);
 }
 
-// The shown evaluation of the current costates, which gives them their costs.
-void show_current(search& state) { state.eval->show(state.p, &state.sl1, &state.sl2); }
-
-// The candidate that moves[0] makes becomes current when its player's cost is
-// strictly lower: ties and not-a-number lose. The moves after it are those
-// tried next, for the evaluator to see coming.
-bool accept_if_lower(search& state, player who, const move* moves, int n) {
-    float c1, c2;
-    if (!state.eval->judge(state.p, moves, n, who, state.sl1, &c1, &c2)) return false;
-    if (!(who == player::pursuer ? c1 < state.sl1 : c2 < state.sl2)) return false;
-    apply_move(state.p, moves[0], state.p);
-    state.sl1 = c1;
-    state.sl2 = c2;
-    state.eval->accepted(state.p, c1, c2);
-    return true;
-}
-
 // The start costates (the built-in ones without start), rotated by rho.
-void rotated_start(const float* start, float* p) {
+void rotated_start(float rho, const float* start, float* p) {
     std::memcpy(p, start ? start : built_in_start.data(), sizeof(float) * max_costates);
     rotation(rho, &p[px1], &p[py1]);
     rotation(rho, &p[px2], &p[py2]);
 }
 
 }  // namespace
+
+// The two steps of the loop that ask the search's evaluator.
+struct search_loop {
+    // The shown evaluation of the current costates, which gives them their costs.
+    static void show_current(search& state) { state.eval_->show(state.p, &state.sl1, &state.sl2); }
+
+    // The candidate that moves[0] makes becomes current when its player's cost
+    // is strictly lower: ties and not-a-number lose. The moves after it are
+    // those tried next, for the evaluator to see coming.
+    static bool accept_if_lower(search& state, player who, const move* moves, int n) {
+        float c1, c2;
+        if (!state.eval_->judge(state.p, moves, n, who, state.sl1, &c1, &c2)) return false;
+        if (!(who == player::pursuer ? c1 < state.sl1 : c2 < state.sl2)) return false;
+        apply_move(state.p, moves[0], state.p);
+        state.sl1 = c1;
+        state.sl2 = c2;
+        state.eval_->accepted(state.p, c1, c2);
+        return true;
+    }
+};
 
 // Candidate and p may be the same costates.
 void apply_move(const float* p, const move& m, float* candidate) {
@@ -82,40 +85,44 @@ void apply_move(const float* p, const move& m, float* candidate) {
         candidate[m.first + i] = (float)((ext)p[m.first + i] + m.offset[i]);
 }
 
-search::search(const search_setup& rules, float tmax, const search_options& options)
+search::search(const search_setup& rules, const scenario& game, float tmax,
+               const search_options& options)
     : setup(&rules),
+      game(game),
       p{},
       sl1(0),
       sl2(0),
       dp(start_dp),
       s(0),
       options(options),
-      eval(new evaluator(rules, tmax, options)) {}
+      eval_(new evaluator(rules, game, tmax, options)) {}
 search::search(search&&) noexcept = default;
 search::~search() = default;
 
-search_stats search::stats() const { return eval->stats(); }
+search_stats search::stats() const { return eval_->stats(); }
 
-bool trials::try_move(player who, const move& m) { return accept_if_lower(search_, who, &m, 1); }
+bool trials::try_move(player who, const move& m) {
+    return search_loop::accept_if_lower(search_, who, &m, 1);
+}
 
 // Each move is made from the costates current at its turn.
 void trials::try_each(player who, const move* moves, int n) {
-    for (int i = 0; i < n; i++) accept_if_lower(search_, who, moves + i, n - i);
+    for (int i = 0; i < n; i++) search_loop::accept_if_lower(search_, who, moves + i, n - i);
 }
 
-search start_search(const search_setup& setup, float tmax, const search_options& options,
-                    const float* from) {
-    search state(setup, tmax, options);
+search start_search(const search_setup& setup, const scenario& game, float tmax,
+                    const search_options& options, const float* from) {
+    search state(setup, game, tmax, options);
     if (from)
         std::memcpy(state.p, from, sizeof state.p);
     else
-        rotated_start(nullptr, state.p);
-    show_current(state);
+        rotated_start(game.rho, nullptr, state.p);
+    search_loop::show_current(state);
     return state;
 }
 
 void iterate(search& state) {
-    show_current(state);
+    search_loop::show_current(state);
     print_progress(state, "", state.s);
     float prev1 = state.sl1, prev2 = state.sl2;
     trials t(state);
@@ -124,18 +131,18 @@ void iterate(search& state) {
     state.dp = changed ? state.dp * 2 : state.dp / 2;
 }
 
-search solve(const search_setup& setup, float tmax, float dpmin, int nmax,
+search solve(const search_setup& setup, const scenario& game, float tmax, float dpmin, int nmax,
              const search_options& options, const float* start) {
     float from[max_costates];
-    rotated_start(start, from);
-    search state = start_search(setup, tmax, options, from);
+    rotated_start(game.rho, start, from);
+    search state = start_search(setup, game, tmax, options, from);
     print_start(state);
     if (options.paused) pause_for(start_pause);
     while (++state.s <= nmax) {
         iterate(state);
         if (state.dp < dpmin) break;
     }
-    show_current(state);
+    search_loop::show_current(state);
     print_end(state);
     return state;
 }

@@ -13,19 +13,23 @@ class evaluator;  // how the loop finds its evaluations (search/evaluator.h), it
 // A search as it stands: its costates and costs, its step and counter.
 struct search {
     const search_setup* setup;
+    scenario game;          // the game it plays
     float p[max_costates];  // current costates
     float sl1, sl2;         // their costs (pursuer, evader), always from one evaluation of p
     float dp;               // trial step
     int s;                  // iteration counter
     search_options options;
 
-    search(const search_setup& setup, float tmax, const search_options& options);
+    search(const search_setup& setup, const scenario& game, float tmax,
+           const search_options& options);
     search(search&&) noexcept;
     ~search();
     // What its evaluations have cost so far.
     search_stats stats() const;
 
-    std::unique_ptr<evaluator> eval;  // the loop's alone
+   private:
+    friend struct search_loop;  // the loop's steps (search/search.cpp), the evaluator's only users
+    std::unique_ptr<evaluator> eval_;
 };
 
 // What a move set sees of the search: the current step, and the ways to try
@@ -35,6 +39,8 @@ class trials {
    public:
     explicit trials(search& s) : search_(s) {}
     float dp() const { return search_.dp; }
+    // The scenario's orientation, along which the pattern moves turn.
+    float rho() const { return search_.game.rho; }
     bool has_pa2() const { return search_.setup->has_pa2; }
     // Tries a move for player: it becomes current when that player's cost is
     // strictly lower. Returns whether it did.
@@ -47,18 +53,18 @@ class trials {
     search& search_;
 };
 
-// Runs the whole search from the start costates start (given before their
-// rotation by rho; without them, the built-in 0, 0, 0, 1, 0, 0), printing the
-// start, progress and end lines, and returns it as it ended: the final costs
-// and costates, the iteration counter and the step.
-search solve(const search_setup& setup, float tmax, float dpmin, int nmax,
+// Runs the whole search of game from the start costates start (given before
+// their rotation by the game's rho; without them, the built-in 0, 0, 0, 1,
+// 0, 0), printing the start, progress and end lines, and returns it as it
+// ended: the final costs and costates, the iteration counter and the step.
+search solve(const search_setup& setup, const scenario& game, float tmax, float dpmin, int nmax,
              const search_options& options = {}, const float* start = nullptr);
 
 // The search at its start point, evaluated with drawing, before any line:
 // from the costates from (taken as they are), or, without them, from the
-// built-in start rotated by rho.
-search start_search(const search_setup& setup, float tmax, const search_options& options = {},
-                    const float* from = nullptr);
+// built-in start rotated by the game's rho.
+search start_search(const search_setup& setup, const scenario& game, float tmax,
+                    const search_options& options = {}, const float* from = nullptr);
 
 // One iteration from the current costates: redraw them, print the progress
 // line, run the move set, double or halve dp.

@@ -101,28 +101,30 @@ TEST(EstimatedChains, PositionPairGivesTheLibrarysFloatsWhereverItAnswers) {
 // the chain.
 TEST(EstimatedChains, HeadingUpdateGivesTheLibrarysFloatWhereverItAnswers) {
     const double step = 0.01;
-    for (bool at_edges : {false, true}) {
-        tally t;
-        for (int i = 0; i < 100000; i++) {
-            float pa1 = random_float(-10, 10), py1 = random_float(-10, 10),
-                  px1 = random_float(-10, 10);
-            double theta = uniform(-4, 4), c = std::cos(theta), s = std::sin(theta);
-            if (at_edges) {  // cos chosen so that the exact value lands on a float midpoint
-                c = ((edge_after(pa1) - pa1) / (5 * step) + px1 * s) / py1;
-                if (!(std::fabs(c) <= 1)) continue;
+    for (double v1 : {5.0, 4.0, 0.5}) {  // the built-in pursuer's speed and others
+        for (bool at_edges : {false, true}) {
+            tally t;
+            for (int i = 0; i < 100000; i++) {
+                float pa1 = random_float(-10, 10), py1 = random_float(-10, 10),
+                      px1 = random_float(-10, 10);
+                double theta = uniform(-4, 4), c = std::cos(theta), s = std::sin(theta);
+                if (at_edges) {  // cos chosen so that the exact value lands on a float midpoint
+                    c = ((edge_after(pa1) - pa1) / (v1 * step) + px1 * s) / py1;
+                    if (!(std::fabs(c) <= 1)) continue;
+                }
+                float got;
+                if (!heading_update_chain{pa1, py1, px1, estimate_of(c), estimate_of(s), v1, step}
+                         .shortcut(&got, estimate_error))
+                    continue;
+                t.taken++;
+                double px1_sin = negated_product_chain{px1, s}.exact<X>();
+                float expected = heading_costate_chain{pa1, py1, c, px1_sin, v1, step}.exact<X>();
+                t.wrong += std::memcmp(&got, &expected, sizeof expected) != 0;
             }
-            float got;
-            if (!heading_update_chain{pa1, py1, px1, estimate_of(c), estimate_of(s), step}.shortcut(
-                    &got, estimate_error))
-                continue;
-            t.taken++;
-            double px1_sin = negated_product_chain{px1, s}.exact<X>();
-            float expected = heading_costate_chain{pa1, py1, c, px1_sin, step}.exact<X>();
-            t.wrong += std::memcmp(&got, &expected, sizeof expected) != 0;
-        }
-        EXPECT_EQ(t.wrong, 0) << (at_edges ? "at the edges" : "random");
-        if (!at_edges) {
-            EXPECT_GT(t.taken, 99000);
+            EXPECT_EQ(t.wrong, 0) << (at_edges ? "at the edges" : "random") << ", v1 " << v1;
+            if (!at_edges) {
+                EXPECT_GT(t.taken, 99000);
+            }
         }
     }
 }

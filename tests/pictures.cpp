@@ -31,7 +31,7 @@ std::string windowed_transcript(const std::string& program) {
 
 std::vector<uint32_t> expected_picture(const program& prog, int nmax) {
     testing::internal::CaptureStdout();
-    solve(prog.setup, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
+    solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
     testing::internal::GetCapturedStdout();
     std::vector<uint32_t> pixels;
     for (int y = 0; y < graph_height; y++)
@@ -41,7 +41,7 @@ std::vector<uint32_t> expected_picture(const program& prog, int nmax) {
 
 float expected_dp(const program& prog, int nmax) {
     testing::internal::CaptureStdout();
-    search ended = solve(prog.setup, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
+    search ended = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
     testing::internal::GetCapturedStdout();
     return ended.dp;
 }

@@ -89,8 +89,8 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
         std::vector<std::string> args;
         void (*set)(program& p);
     } cases[] = {
-        {&gridsweep_program, {"--rho", "0.5"}, [](program& p) { p.rho = 0.5f; }},
-        {&chauffeur_program, {"--rho=-1.25"}, [](program& p) { p.rho = -1.25f; }},
+        {&gridsweep_program, {"--rho", "0.5"}, [](program& p) { p.game.rho = 0.5f; }},
+        {&chauffeur_program, {"--rho=-1.25"}, [](program& p) { p.game.rho = -1.25f; }},
         {&planesweep_program, {"--tmax", "2.5"}, [](program& p) { p.tmax = 2.5f; }},
         {&gridsweep_program, {"--dpmin", "0.2"}, [](program& p) { p.dpmin = 0.2f; }},
         {&planesweep_program, {"--nmax", "7"}, [](program& p) { p.nmax = 7; }},
@@ -109,7 +109,7 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
         {&gridsweep_program,
          {"--rho", "2", "--start", "0,0,0,1,0,0", "--tmax", "1.5", "--nmax", "20"},
          [](program& p) {
-             p.rho = 2;
+             p.game.rho = 2;
              p.tmax = 1.5f;
              p.nmax = 20;
          }},
@@ -117,7 +117,7 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
          {"--dpmin=0.01", "--rho=0.1", "--nmax=50"},
          [](program& p) {
              p.dpmin = 0.01f;
-             p.rho = 0.1f;
+             p.game.rho = 0.1f;
              p.nmax = 50;
          }},
     };
@@ -134,7 +134,6 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
         EXPECT_EQ(r.out, expected_lines(prog)) << name << " " << c.args[0];
         EXPECT_EQ(r.errors, "");
     }
-    rho = 0;
 }
 
 const std::vector<std::string> grid = {"sweep",       "planesweep", "--vary",

@@ -2,7 +2,7 @@
 // the unit tests in place of the picture, it stands behind the model's drawing calls.
 #include "tests/recording_graphics.h"
 
-#include "graphics/drawing.h"
+#include "model/drawing.h"
 
 drawing_record recorded;
 
@@ -39,4 +39,4 @@ void putpixel(int x, int y, int color) {
     mix((uint64_t)x << 32 | (uint64_t)y << 8 | (uint64_t)color);
 }
 void trace_point(float, float, int) { recorded.traced++; }
-void label_picture(const char*, int, float) {}
+void label_picture(const picture_label&) {}

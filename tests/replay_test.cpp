@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/drawing.h"
 #include "graphics/frame.h"
 #include "graphics/picture.h"
+#include "model/drawing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -70,7 +70,9 @@ std::string keep_pictures() {
         putpixel(k, 0, 12);
         int last_x = k == kept - 1 ? 30 : 2;
         for (int i = 0; i <= last_x; i++) trace_point((float)i, (float)k, 12);
-        label_picture(line_of(k).c_str(), k == kept - 1 ? -1 : k, dp_of(k));
+        std::string line = line_of(k);
+        label_picture(
+            {line.c_str(), k == kept - 1 ? -1 : k, dp_of(k), 10.5f + (float)k, -0.25f - (float)k});
     }
     picture_stop_keeping();
     frames_show_run_over(nullptr);

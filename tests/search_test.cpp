@@ -67,7 +67,7 @@ TEST_P(Search, EndsAtTheExpectedFigures) {
     const program& prog = *c.prog;
     int nmax = c.nmax < 0 ? prog.nmax : c.nmax;
     testing::internal::CaptureStdout();
-    search found = solve(prog.setup, prog.tmax, prog.dpmin, nmax);
+    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, nmax);
     std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(found.s, c.s);
@@ -105,7 +105,7 @@ TEST(Search, RedrawsOncePerIterationAndLeavesTheFinalPicture) {
     start_recording();
     testing::internal::CaptureStdout();
     program prog = gridsweep_program;
-    search found = solve(prog.setup, prog.tmax, prog.dpmin, 3);
+    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(recorded.clears, 1 + 3 + 1);  // start, each iteration, final
     EXPECT_EQ(found.stats().evaluations, 2 + 3 * 55);
@@ -121,7 +121,7 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     };
     for (const program* prog : {&chauffeur_program, &gridsweep_program, &planesweep_program}) {
         for (const auto& start : starts) {
-            search state = start_search(prog->setup, prog->tmax, {}, start);
+            search state = start_search(prog->setup, built_in_scenario, prog->tmax, {}, start);
             ASSERT_TRUE(std::isnan(state.sl1));  // the pursuer's cost is poisoned
             testing::internal::CaptureStdout();
             iterate(state);
@@ -149,7 +149,7 @@ TEST(Search, DrawsWhatItHasAlwaysDrawn) {
         setup.pace = pacing::none;
         start_recording();
         testing::internal::CaptureStdout();
-        solve(setup, prog.tmax, prog.dpmin, prog.nmax);
+        solve(setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax);
         testing::internal::GetCapturedStdout();
         const std::vector<uint64_t>& drawn = recorded.pictures;
         std::size_t same = 0;
@@ -179,7 +179,7 @@ whole_run run_whole(const program& prog, const search_setup& setup,
                     const search_options& options = {}) {
     start_recording();
     testing::internal::CaptureStdout();
-    search end = solve(setup, prog.tmax, prog.dpmin, prog.nmax, options);
+    search end = solve(setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, options);
     std::string lines = testing::internal::GetCapturedStdout();
     return {lines, recorded, end.stats()};
 }
@@ -234,7 +234,8 @@ TEST(Evaluator, AnswersTheEvaderOnlyWithWholeCosts) {
     options.drawn = false;
     search_options plain = options;
     plain.saving = {false, false, 1, false};
-    evaluator saving(prog.setup, prog.tmax, options), whole(prog.setup, prog.tmax, plain);
+    evaluator saving(prog.setup, built_in_scenario, prog.tmax, options),
+        whole(prog.setup, built_in_scenario, prog.tmax, plain);
     const move stay = {px1, 1, {0, 0, 0}};
     const float sl1 = 1;  // below any cost the start can end with: it stops early
     float c1, c2, e1, e2;
@@ -330,7 +331,7 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
                           : full1[0] * std::uniform_real_distribution<float>(0.5f, 1.5f)(random);
         lane_result out[max_lanes];
         path paths[max_lanes];
-        traj_together(n, p, bounded, bound, 3, out, paths);
+        traj_together(built_in_scenario, n, p, bounded, bound, 3, out, paths);
         for (int l = 0; l < n; l++) {
             const lane_result& r = out[l];
             if (!bounded || full1[l] < bound) {

@@ -38,6 +38,8 @@ double edge_after(float x) {
 // float midpoint (through a double operand where the chain has one, else as
 // near as floats come).
 const double stride = 0.05, step = 0.01;
+// The built-in game's speed and twice its turn rate, and another game's.
+const double v1 = 5, steering = 5, other_v1 = 4, other_steering = 6;
 struct chain_case {
     const char* name;
     float (*exact)(const double* o);
@@ -54,10 +56,25 @@ chain_case row(const char* name, void (*pick)(double*, bool)) {
 moved_chain position(const double* o) { return {(float)o[0], o[1], stride}; }
 pursuer_costate_chain pursuer_costate(const double* o) { return {(float)o[0], (float)o[1], step}; }
 evader_costate_chain evader_costate(const double* o) { return {(float)o[0], (float)o[1], step}; }
-control_chain control(const double* o) { return {(float)o[0]}; }
+control_chain control(const double* o) { return {(float)o[0], steering}; }
+control_chain other_control(const double* o) { return {(float)o[0], other_steering}; }
 difference_chain separation(const double* o) { return {(float)o[0], (float)o[1]}; }
 heading_costate_chain heading_costate(const double* o) {
-    return {(float)o[0], (float)o[1], o[2], o[3], step};
+    return {(float)o[0], (float)o[1], o[2], o[3], v1, step};
+}
+heading_costate_chain other_heading_costate(const double* o) {
+    return {(float)o[0], (float)o[1], o[2], o[3], other_v1, step};
+}
+
+// Heading costate operands at speed: at an edge, px1_sin puts the value on a
+// float midpoint.
+void pick_heading_costate(double* o, bool edge, double speed) {
+    o[0] = random_value(-10, 10);
+    o[1] = random_value(-10, 10);
+    o[2] = std::cos(random_value(-2, 2, false));
+    double turned = o[1] * o[2];
+    o[3] = edge ? (edge_after((float)o[0]) - o[0]) / (speed * step) - turned
+                : random_value(-10, 10, false);
 }
 pursuer_cost_chain pursuer_cost(const double* o) {
     return {(float)o[0], (float)o[1], (float)o[2], (float)o[3], step};
@@ -96,6 +113,15 @@ const chain_case chains[] = {
                 o[0] =
                     (float)(std::ldexp(std::floor(std::ldexp(std::fabs(o[0]), 23)) * 4 + 2, -25));
         }),
+    row<control_chain, other_control>(
+        "control_turn_3",  // pa1 * -0.5 * 6 / 2
+        [](double* o, bool edge) {
+            // At an edge: a float whose product by 1.5 is a float midpoint.
+            o[0] = random_value(-20, 20);
+            if (edge)
+                o[0] =
+                    (float)(std::ldexp(std::floor(std::ldexp(std::fabs(o[0]), 22)) * 2 + 1, -23));
+        }),
     row<difference_chain, separation>("difference",  // x2 - x1
                                       [](double* o, bool edge) {
                                           o[0] = random_value(-20, 20);
@@ -104,14 +130,10 @@ const chain_case chains[] = {
                                       }),
     row<heading_costate_chain, heading_costate>(
         "heading_costate",  // pa1 + (py1 * cos + px1_sin) * 5 * step
-        [](double* o, bool edge) {
-            o[0] = random_value(-10, 10);
-            o[1] = random_value(-10, 10);
-            o[2] = std::cos(random_value(-2, 2, false));
-            double turned = o[1] * o[2];
-            o[3] = edge ? (edge_after((float)o[0]) - o[0]) / (5 * step) - turned
-                        : random_value(-10, 10, false);
-        }),
+        [](double* o, bool edge) { pick_heading_costate(o, edge, v1); }),
+    row<heading_costate_chain, other_heading_costate>(
+        "heading_costate_speed_4",  // pa1 + (py1 * cos + px1_sin) * 4 * step
+        [](double* o, bool edge) { pick_heading_costate(o, edge, other_v1); }),
     // The costs have no double operand to reach an edge with: random only.
     row<pursuer_cost_chain, pursuer_cost>("pursuer_cost",  // c1 + (u*u + dx*dx + dy*dy) * step
                                           [](double* o, bool) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     traj(&sl1, &sl2, 1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
     traj(&sl1, &sl2, -1, tmax, p[px1], p[py1], p[pa1], p[px2], p[py2]);
 
-    search state = start_search(prog.setup, tmax, {}, p);
+    search state = start_search(prog.setup, built_in_scenario, tmax, {}, p);
     iterate(state);
     float c1, c2;
     const float* q = state.p;
