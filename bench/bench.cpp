@@ -18,7 +18,8 @@
 #include "graphics/graphics.h"
 #include "model/ext.h"
 #include "programs/settings.h"
-#include "programs/sweep.h"
+#include "pursuit/sweep.h"
+#include "pursuit/sweep_points.h"
 
 namespace {
 
@@ -180,8 +181,8 @@ void sweep_point_search(benchmark::State& state, const program& prog) {
 
 // A sweep of 48 gridsweep points (20 iterations each) on jobs threads, its
 // CSV to the null device.
-void sweep_on_threads(benchmark::State& state, int jobs) {
-    sweep_request r;
+void sweep_of_48(benchmark::State& state, int jobs) {
+    pursuit_request r;
     r.name = "gridsweep";
     r.prog = gridsweep_program;
     r.prog.nmax = 20;
@@ -193,7 +194,7 @@ void sweep_on_threads(benchmark::State& state, int jobs) {
     int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     for (auto _ : state) {
-        if (run_sweep(r) != 0) state.SkipWithError("the sweep failed");
+        if (sweep_on_threads(r) != 0) state.SkipWithError("the sweep failed");
         std::fflush(stdout);
     }
     dup2(console, STDOUT_FILENO);
@@ -482,7 +483,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     for (int jobs : sweep_thread_counts())
         benchmark::RegisterBenchmark(("sweep/threads/" + std::to_string(jobs)).c_str(),
-                                     sweep_on_threads, jobs)
+                                     sweep_of_48, jobs)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
 

@@ -68,3 +68,7 @@ bool is_terminal(int fd);
 // File descriptor fd takes bytes as they are: no line end is turned into
 // another (Windows' text mode). Nothing on POSIX systems.
 void binary_stream(int fd);
+
+// Whether the program may start threads of its own to share work: not in
+// the browser, where the program runs on one thread of the page's.
+bool can_start_threads();

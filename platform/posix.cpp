@@ -16,3 +16,5 @@ void set_thread_stack(std::size_t bytes) {
 }
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool can_start_threads() { return true; }

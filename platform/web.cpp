@@ -22,3 +22,5 @@ void set_thread_stack(std::size_t) {}
 
 // The web build's streams all look like terminals: none is one.
 bool is_terminal(int) { return false; }
+
+bool can_start_threads() { return false; }

@@ -116,3 +116,5 @@ int message_stream() { return 2; }
 void quiet_library_messages(bool) {}
 
 void binary_stream(int fd) { _setmode(fd, _O_BINARY); }
+
+bool can_start_threads() { return true; }

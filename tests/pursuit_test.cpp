@@ -192,9 +192,9 @@ std::string as_result_block(const std::vector<std::string>& f, bool has_pa2) {
         format_line(out, sizeof out, "%f", (double)std::strtof(f[(size_t)i].c_str(), nullptr));
         return std::string(out);
     };
-    std::string s = "sl1=" + six(14) + " sl2=" + six(15) + " px1=" + six(16) + " py1=" + six(17) +
-                    " pa1=" + six(18) + " px2=" + six(19) + " py2=" + six(20);
-    return s + (has_pa2 ? " pa2=" + six(21) : "") + "\n";
+    std::string s = "sl1=" + six(23) + " sl2=" + six(24) + " px1=" + six(25) + " py1=" + six(26) +
+                    " pa1=" + six(27) + " px2=" + six(28) + " py2=" + six(29);
+    return s + (has_pa2 ? " pa2=" + six(30) : "") + "\n";
 }
 
 // Every row of a small sweep of each move set is what run gives for its point.
@@ -208,7 +208,14 @@ TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
         int rows = 0;
         while (std::getline(lines, line)) {
             std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 22u) << line;
+            ASSERT_EQ(f.size(), 31u) << line;
+            // The point's game, the built-in one; and why its search stopped: on
+            // its step (below dpmin) or past nmax (the counter one above it).
+            EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.begin() + 19),
+                      (std::vector<std::string>{"0", "0", "0", "-3", "1", "5", "3", "2.5"}));
+            bool below = std::strtof(f[22].c_str(), nullptr) < std::strtof(f[3].c_str(), nullptr);
+            EXPECT_EQ(f[20], below ? "step" : "iterations") << line;
+            EXPECT_EQ(f[20] == "iterations", std::stoi(f[19]) == std::stoi(f[4]) + 1) << line;
             bool has_pa2 = std::string(name) != "planesweep";
             std::string start = f[5] + "," + f[6] + "," + f[7] + "," + f[8] + "," + f[9] +
                                 (has_pa2 ? "," + f[10] : "");
@@ -279,10 +286,17 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
     scratch at;
     std::ofstream(at("other.csv.partial"), std::ios::binary)
         << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
-           "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
-           "gridsweep,9,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
-           "-8018,-10892,-9426\r\n";
+           "start_pa2,start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,iterations,"
+           "stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
+           "gridsweep,9,3,0.01,100,0,0,0,1,0,0,0,0,0,-3,1,5,3,2.5,101,iterations,5502,2048,"
+           "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426\r\n";
     std::string other_before = read_file(at("other.csv.partial"));
+    // A .partial of the same sweep written before the rows said the point's game.
+    std::ofstream(at("old.csv.partial"), std::ios::binary)
+        << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
+           "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
+           "gridsweep,0,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
+           "-8018,-10892,-9426\r\n";
     const std::string out = at("out.csv");
     const struct {
         std::vector<std::string> args;
@@ -335,6 +349,10 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("other.csv"), "--resume"},
          "--resume: " + at("other.csv.partial") +
              " was written by another command line (row 1 is not this sweep's)"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("old.csv"), "--resume"},
+         "--resume: " + at("old.csv.partial") +
+             " was written by an earlier pursuit, whose rows do not say the point's game: run "
+             "the sweep again without --resume"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
     };
     for (const auto& c : cases) {

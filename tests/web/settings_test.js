@@ -25,7 +25,7 @@ function native_costs(args) {
   const csv = execFileSync(native, ['sweep', 'gridsweep', ...args], { encoding: 'utf8' });
   return csv.trim().split('\r\n').slice(1).map((row) => {
     const f = row.split(',');
-    return [Math.fround(Number(f[14])).toFixed(6), Math.fround(Number(f[15])).toFixed(6)];
+    return [Math.fround(Number(f[23])).toFixed(6), Math.fround(Number(f[24])).toFixed(6)];
   });
 }
 

@@ -1,6 +1,8 @@
 // pursuit's command line: the program named, the settings a user gives its
-// search, and the options of run and sweep. Anything that is not one of them
-// is refused with one line that names the fault (and the nearest known word).
+// search and its game, and the options of run and sweep, all read through one
+// table of options (command_line.cpp) that also gives the usage and the
+// suggestions. Anything that is not one of them is refused with one line that
+// names the fault (and the nearest known word).
 #pragma once
 
 #include <stdexcept>
@@ -14,9 +16,27 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The settings a sweep may vary, by their names on the command line; the
-// start costates in the costate set's order.
-enum class setting { rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2 };
+// The settings a sweep may vary, by their names on the command line: the
+// search's, the start costates in the costate set's order, then the game's.
+enum class setting {
+    rho,
+    tmax,
+    dpmin,
+    px1,
+    py1,
+    pa1,
+    px2,
+    py2,
+    pa2,
+    x1,
+    y1,
+    theta,
+    x2,
+    y2,
+    v1,
+    v2,
+    turn
+};
 const char* setting_name(setting s);
 
 // A setting stepped over count values: value i is the float nearest to
@@ -26,17 +46,15 @@ struct varied {
     std::vector<float> values;
 };
 
-// What `pursuit run` runs.
-struct run_request {
-    std::string name;  // of the move set's program
-    program prog;
-    run_mode mode;
-};
+// The subcommands that take options, one bit each.
+enum command { run_command = 1, sweep_command = 2 };
 
-// What `pursuit sweep` runs.
-struct sweep_request {
-    std::string name;
-    program prog;              // the fixed settings, the varied ones at their defaults
+// What a pursuit command asks for: the program with the user's settings, and
+// the options of run (the mode) and of sweep (the rest).
+struct pursuit_request {
+    std::string name;  // of the move set's program
+    program prog;      // for a sweep, the fixed settings, the varied ones at their defaults
+    run_mode mode;
     std::vector<varied> vary;  // the grid, the last varying fastest
     int jobs = 0;              // threads; 0: every core
     std::string out;           // the CSV file; empty: standard output
@@ -49,15 +67,21 @@ struct sweep_request {
 // The most points a sweep takes.
 const long max_sweep_points = 100000000;
 
-// Reads the arguments after `run` or `sweep`; throws usage_error.
-run_request read_run(const std::vector<std::string>& args);
-sweep_request read_sweep(const std::vector<std::string>& args);
+// Reads the arguments after the subcommand (the program, then options of
+// that command); throws usage_error.
+pursuit_request read_request(command c, const std::vector<std::string>& args);
+
+// The options taken by exactly the commands of taken_by (bits of command), as
+// the usage shows them, one or more lines each.
+std::string options_help(unsigned taken_by);
 
 // The program of that name, or a usage_error that suggests the nearest.
 const program& program_named(const std::string& name);
 
 // The nearest of the known words to word, or "" when none is near.
 std::string nearest(const std::string& word, const std::vector<std::string>& known);
+// " (did you mean WORD?)" for the nearest known word, or "".
+std::string suggestion(const std::string& word, const std::vector<std::string>& known);
 
 // Sets setting s of prog to v.
 void set_setting(program& prog, setting s, float v);

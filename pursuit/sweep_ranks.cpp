@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "programs/ranks.h"
-#include "programs/sweep.h"
+#include "pursuit/ranks.h"
+#include "pursuit/sweep.h"
+#include "pursuit/sweep_file.h"
+#include "pursuit/sweep_points.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void answer(int to, int64_t index) {
 }
 
 // A searching rank: asks, searches, asks again with the row, until told -1.
-void search_points(const sweep_request& r) {
+void search_points(const pursuit_request& r) {
     int64_t index = -1;
     std::string row;
     for (;;) {
@@ -44,14 +46,14 @@ void search_points(const sweep_request& r) {
         MPI_Send(m.data(), (int)m.size(), MPI_CHAR, 0, request_tag, MPI_COMM_WORLD);
         MPI_Recv(&index, 1, MPI_INT64_T, 0, answer_tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
         if (index < 0) return;
-        row = sweep_row(r, (long)index) + "\r\n";
+        row = sweep_row(r, (long)index) + row_end;
     }
 }
 
 // Rank 0: hands out the points from the first not yet written, gathers the
 // rows and writes them; once all are in (or a write failed), tells every
 // searching rank to stop.
-int hand_out_points(const sweep_request& r, sweep_output* out) {
+int hand_out_points(const pursuit_request& r, sweep_output* out) {
     long points = sweep_points(r), next = out ? out->done() : points;
     int searching = rank_count() - 1;
     std::map<long, std::string> rows;
@@ -117,7 +119,7 @@ int this_rank() {
     return n;
 }
 
-int run_sweep_on_ranks(const sweep_request& r) {
+int sweep_on_ranks(const pursuit_request& r) {
     if (this_rank() != 0) {
         search_points(r);
         return 0;

@@ -1,7 +1,7 @@
-// The sweep's SVG plot (plot.h): axes with five ticks, the curves or the
+// The sweep's SVG plot (svg_plot.h): axes with five ticks, the curves or the
 // cells, a legend. Values that are not finite are left out of a curve and
 // drawn grey on a map.
-#include "programs/plot.h"
+#include "pursuit/svg_plot.h"
 
 #include <cerrno>
 #include <cmath>
@@ -80,7 +80,7 @@ std::string colour(double t) {
     return out;
 }
 
-std::string curves(const sweep_request& r, const std::vector<float>& sl1,
+std::string curves(const pursuit_request& r, const std::vector<float>& sl1,
                    const std::vector<float>& sl2) {
     const std::vector<float>& xs = r.vary[0].values;
     double lo, hi;
@@ -117,7 +117,7 @@ std::string curves(const sweep_request& r, const std::vector<float>& sl1,
     return s;
 }
 
-std::string map(const sweep_request& r, const std::vector<float>& value, const char* name) {
+std::string map(const pursuit_request& r, const std::vector<float>& value, const char* name) {
     const std::vector<float>& rows = r.vary[0].values;  // upward
     const std::vector<float>& cols = r.vary[1].values;  // rightward
     double lo, hi;
@@ -161,8 +161,8 @@ std::string map(const sweep_request& r, const std::vector<float>& value, const c
 
 }  // namespace
 
-bool write_plot(const sweep_request& r, const std::vector<float>& sl1,
-                const std::vector<float>& sl2, std::string* why) {
+bool write_svg_plot(const pursuit_request& r, const std::vector<float>& sl1,
+                    const std::vector<float>& sl2, std::string* why) {
     std::string title = r.name + ": ";
     std::string body;
     if (r.vary.size() == 1) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/command_line.h"
+#include "pursuit/command_line.h"
 
 // Writes r.plot from the final costs of every point, in grid order; false
 // with the reason in why when it could not be written.
-bool write_plot(const sweep_request& r, const std::vector<float>& sl1,
-                const std::vector<float>& sl2, std::string* why);
+bool write_svg_plot(const pursuit_request& r, const std::vector<float>& sl1,
+                    const std::vector<float>& sl2, std::string* why);

@@ -1,0 +1,78 @@
+// pursuit: the search run with settings a user chooses (pursuit run), and
+// sweeps of many searches over a grid of settings (pursuit sweep).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "pursuit/command_line.h"
+#include "pursuit/ranks.h"
+#include "pursuit/run.h"
+#include "pursuit/sweep.h"
+
+namespace {
+
+const char* const usage =
+    "usage: pursuit run PROGRAM [SETTINGS] [--no-window] [--no-pause]\n"
+    "       pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [--jobs N]\n"
+    "                     [--out FILE] [--resume] [--plot FILE.svg] [--plot-value sl1|sl2]\n"
+    "       pursuit help [run|sweep]\n"
+    "       pursuit --version\n"
+    "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
+
+const char* const settings_head =
+    "SETTINGS, each as the programs use it (a float, or an int for nmax); the search's,\n"
+    "then the game's:\n";
+
+std::string settings_help() { return settings_head + options_help(run_command | sweep_command); }
+
+int help(const std::vector<std::string>& args) {
+    std::string topic = args.empty() ? "" : args[0];
+    std::string text;
+    if (topic == "run")
+        text = run_usage() + settings_help();
+    else if (topic == "sweep")
+        text = sweep_usage() + settings_help();
+    else if (topic.empty())
+        text = usage + settings_help() + "\n" + run_usage() + "\n" + sweep_usage();
+    else
+        throw usage_error("no help on '" + topic + "'" + suggestion(topic, {"run", "sweep"}));
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+bool asks_for_help(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help") return true;
+    return false;
+}
+
+// Leaves the ranks of an MPI run however main returns.
+struct ranks_joined {
+    ranks_joined(int* argc, char*** argv) { start_ranks(argc, argv); }
+    ~ranks_joined() { end_ranks(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ranks_joined ranks(&argc, &argv);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        if (args.empty()) throw usage_error("pursuit needs run, sweep or help (pursuit --help)");
+        std::string command = args[0];
+        args.erase(args.begin());
+        if (command == "help" || command == "--help" || command == "-h") return help(args);
+        if (command == "--version") {
+            print("pursuit %s\n", PURSUIT_VERSION);
+            return console_lost() ? 1 : 0;
+        }
+        if (command == "run") return asks_for_help(args) ? help({"run"}) : pursuit_run(args);
+        if (command == "sweep") return asks_for_help(args) ? help({"sweep"}) : pursuit_sweep(args);
+        throw usage_error("unknown command '" + command + "'" +
+                          suggestion(command, {"run", "sweep", "help"}));
+    } catch (const usage_error& e) {
+        if (this_rank() == 0) report("pursuit: %s\n", e.what());  // one line, not one a rank
+        return 2;
+    }
+}

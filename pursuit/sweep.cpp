@@ -1,0 +1,43 @@
+// pursuit sweep (sweep.h): its help, the checks of a whole sweep command
+// line, and the choice between threads and MPI ranks.
+#include "pursuit/sweep.h"
+
+#include "pursuit/ranks.h"
+
+namespace {
+
+const char* const sweep_help =
+    "pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [options]\n"
+    "One search per point of a grid, without window or pauses, one CSV row a point in grid\n"
+    "order (RFC 4180), each float the shortest decimal that reads back to it; each row says\n"
+    "the point's settings and game, then what its search found, and whether it stopped on\n"
+    "its step (step) or on the iteration limit (iterations).\n";
+
+const char* const sweep_status =
+    "Progress goes to standard error when it is a terminal. Status 0, 1 on a write error,\n"
+    "2 for a command line that cannot be run.\n";
+
+pursuit_request read_sweep(const std::vector<std::string>& args) {
+    pursuit_request r = read_request(sweep_command, args);
+    if (r.vary.empty()) throw usage_error("pursuit sweep needs at least one --vary");
+    double points = 1;
+    for (const varied& v : r.vary) points *= (double)v.values.size();
+    if (points > (double)max_sweep_points) throw usage_error("more than 100 million points");
+    if (r.resume && r.out.empty()) throw usage_error("--resume needs --out FILE");
+    if (!r.plot.empty() && r.vary.size() > 2)
+        throw usage_error("--plot draws one or two varied settings, not " +
+                          std::to_string(r.vary.size()));
+    return r;
+}
+
+}  // namespace
+
+std::string sweep_usage() { return sweep_help + options_help(sweep_command) + sweep_status; }
+
+int pursuit_sweep(const std::vector<std::string>& args) {
+    pursuit_request r = read_sweep(args);
+#if HAVE_MPI
+    if (rank_count() > 1) return sweep_on_ranks(r);
+#endif
+    return sweep_on_threads(r);
+}

@@ -1,0 +1,164 @@
+// The sweep's output (sweep_file.h). The rows are written in grid order as
+// soon as each one's predecessors are, so that a stopped sweep leaves a
+// .partial of whole rows that --resume continues: its rows are checked
+// against the points they claim, a torn last row is computed again, and the
+// end is the same bytes as an unbroken run.
+#include "pursuit/sweep_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "console/console.h"
+#include "platform/platform.h"
+#include "pursuit/svg_plot.h"
+#include "pursuit/sweep_points.h"
+
+namespace {
+
+const int progress_every_ms = 500;
+
+// How many whole rows of r the .partial at path holds (checked against the
+// points they claim); its torn end, if any, is cut off. Throws usage_error
+// when it is not one of r's.
+long resumed_rows(const pursuit_request& r, const std::string& path, std::vector<float>* sl1,
+                  std::vector<float>* sl2) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw usage_error("--resume: cannot read " + path + " (" + std::strerror(errno) + ")");
+    std::string text;
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    std::string head = std::string(sweep_header) + row_end;
+    std::string old_head = std::string(sweep_header_without_game) + row_end;
+    if (text.compare(0, old_head.size(), old_head) == 0)
+        throw usage_error("--resume: " + path +
+                          " was written by an earlier pursuit, whose rows do not say the point's "
+                          "game: run the sweep again without --resume");
+    if (text.compare(0, head.size(), head) != 0)
+        throw usage_error("--resume: " + path + " is not a sweep's .partial");
+    long rows = 0, points = sweep_points(r);
+    size_t at = head.size();
+    for (size_t end; (end = text.find(row_end, at)) != std::string::npos; at = end + 2) {
+        std::string row = text.substr(at, end - at);
+        std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
+        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 || !whole_row(row))
+            throw usage_error("--resume: " + path + " was written by another command line (row " +
+                              std::to_string(rows + 1) + " is not this sweep's)");
+        if (sl1) row_costs(row, &(*sl1)[rows], &(*sl2)[rows]);
+        rows++;
+    }
+    if (at < text.size()) std::filesystem::resize_file(path, at);  // a torn row
+    return rows;
+}
+
+// "1 h 2 min", "3 min 4 s", "5 s".
+std::string duration(double seconds) {
+    long s = (long)(seconds + 0.5);
+    char out[64];
+    if (s >= 3600)
+        std::snprintf(out, sizeof out, "%ld h %ld min", s / 3600, s / 60 % 60);
+    else if (s >= 60)
+        std::snprintf(out, sizeof out, "%ld min %ld s", s / 60, s % 60);
+    else
+        std::snprintf(out, sizeof out, "%ld s", s);
+    return out;
+}
+
+bool write_text(std::FILE* f, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
+int failed(const std::string& what) {
+    report("pursuit: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+// Progress on standard error, where it is a terminal: points done of all,
+// the rate, the time left.
+class progress_line {
+   public:
+    bool shown = false;
+    long points = 0, from = 0;
+    void update(long done, bool final = false);
+
+   private:
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), last = start;
+};
+
+void progress_line::update(long done, bool final) {
+    auto now = std::chrono::steady_clock::now();
+    if (!shown || (!final && now - last < std::chrono::milliseconds(progress_every_ms))) return;
+    last = now;
+    double seconds = std::chrono::duration<double>(now - start).count();
+    double rate = seconds > 0 ? (double)(done - from) / seconds : 0;
+    std::string left = rate > 0 ? duration((double)(points - done) / rate) + " left" : "";
+    char line[200];
+    std::snprintf(line, sizeof line, "\rpursuit: %ld of %ld points, %.1f a second%s%s\033[K%s",
+                  done, points, rate, left.empty() ? "" : ", ", left.c_str(), final ? "\n" : "");
+    report("%s", line);
+}
+
+sweep_output::sweep_output(const pursuit_request& r)
+    : r_(r), points_(sweep_points(r)), partial_(r.out + ".partial"), shown_(new progress_line) {
+    if (!r.plot.empty()) {
+        std::filesystem::path folder = std::filesystem::path(r.plot).parent_path();
+        std::error_code e;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, e))
+            throw usage_error("cannot write " + r.plot + " (no folder " + folder.string() + ")");
+        sl1_.resize((size_t)points_);
+        sl2_.resize((size_t)points_);
+    }
+    if (r.out.empty()) {
+        binary_stream(1);
+        out_ = stdout;
+    } else {
+        if (r.resume) done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &sl1_, &sl2_);
+        out_ = std::fopen(partial_.c_str(), r.resume ? "ab" : "wb");
+        if (!out_)
+            throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
+    }
+    ok_ = done_ > 0 || write_text(out_, std::string(sweep_header) + row_end);
+    shown_->shown = r.progress && is_terminal(2);
+    shown_->points = points_;
+    shown_->from = done_;
+}
+
+bool sweep_output::write(const std::map<long, std::string>& rows) {
+    std::string batch;
+    for (auto it = rows.find(done_); it != rows.end() && it->first == done_; ++it, done_++) {
+        batch += it->second;
+        if (!sl1_.empty()) row_costs(it->second, &sl1_[(size_t)done_], &sl2_[(size_t)done_]);
+    }
+    if (batch.empty()) return ok_;
+    ok_ = ok_ && write_text(out_, batch) && std::fflush(out_) == 0;
+    if (!ok_ && !error_) error_ = errno;
+    shown_->update(done_);
+    return ok_;
+}
+
+sweep_output::~sweep_output() = default;
+
+int sweep_output::finish() {
+    std::string name = r_.out.empty() ? "standard output" : partial_;
+    if (!ok_)
+        return failed("could not write " + name +
+                      (error_ ? std::string(" (") + std::strerror(error_) + ")" : ""));
+    shown_->update(done_, true);
+    if (!r_.out.empty()) {
+        if (std::fclose(out_) != 0) return failed("could not write " + partial_);
+        std::error_code e;
+        std::filesystem::rename(partial_, r_.out, e);
+        if (e)
+            return failed("could not rename " + partial_ + " to " + r_.out + " (" + e.message() +
+                          ")");
+    }
+    std::string why;
+    if (!sl1_.empty() && !write_svg_plot(r_, sl1_, sl2_, &why)) return failed(why);
+    return 0;
+}

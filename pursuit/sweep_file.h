@@ -1,0 +1,38 @@
+// Where a sweep's rows go, in grid order: the --out file's .partial
+// (continued with --resume), renamed to the file when whole, or standard
+// output; the progress line on standard error; and the plot made from them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pursuit/command_line.h"
+
+class progress_line;  // sweep_file.cpp's own
+
+class sweep_output {
+   public:
+    // Throws usage_error for an output that cannot be opened (or a .partial
+    // that is not this sweep's), before anything is written.
+    explicit sweep_output(const pursuit_request& r);
+    ~sweep_output();
+    // The rows written so far (resumed ones included).
+    long done() const { return done_; }
+    // Writes the rows of rows (index and line) that come next in grid order;
+    // false once a write failed.
+    bool write(const std::map<long, std::string>& rows);
+    // Closes and renames the file, draws the plot; the exit status.
+    int finish();
+
+   private:
+    const pursuit_request& r_;
+    long points_, done_ = 0;
+    std::string partial_;
+    std::FILE* out_ = nullptr;
+    bool ok_ = true;
+    int error_ = 0;
+    std::vector<float> sl1_, sl2_;  // the final costs, for the plot
+    std::unique_ptr<progress_line> shown_;
+};

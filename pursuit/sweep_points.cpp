@@ -1,0 +1,91 @@
+// A sweep's grid (sweep_points.h): the point of each index, its search, its
+// row. A row's inputs come first, so that a resumed .partial can be checked
+// against the points it claims.
+#include "pursuit/sweep_points.h"
+
+#include <cstdlib>
+
+#include "console/shortest.h"
+
+const char* const sweep_header =
+    "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
+    "start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,"
+    "iterations,stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
+const char* const sweep_header_without_game =
+    "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
+    "iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
+const char* const row_end = "\r\n";
+
+namespace {
+
+const int fields = 31;
+const int sl1_field = 23, sl2_field = 24;
+
+std::string number(float v) {
+    char out[shortest_capacity];
+    format_shortest(out, v);
+    return out;
+}
+
+// Why a search ended: its step fell below dpmin, or it passed the iteration
+// limit (then its step is still at least dpmin).
+const char* stop_reason(const program& p, const search& found) {
+    return found.dp < p.dpmin ? "step" : "iterations";
+}
+
+}  // namespace
+
+std::string row_inputs(const pursuit_request& r, const program& p) {
+    const scenario& g = p.game;
+    std::string row = r.name + "," + number(g.rho) + "," + number(p.tmax) + "," + number(p.dpmin) +
+                      "," + std::to_string(p.nmax) + ",";
+    for (int i = px1; i <= pa2; i++)
+        row += (i == pa2 && !p.setup.has_pa2 ? std::string() : number(p.start[i])) + ",";
+    for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row += number(v) + ",";
+    return row;
+}
+
+search search_point(const program& p) {
+    search_setup setup = p.setup;
+    setup.pace = pacing::none;
+    search_options options;
+    options.drawn = false;
+    options.printed = false;
+    options.paused = false;
+    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, options, p.start.data());
+}
+
+long sweep_points(const pursuit_request& r) {
+    long n = 1;
+    for (const varied& v : r.vary) n *= (long)v.values.size();
+    return n;
+}
+
+program sweep_point(const pursuit_request& r, long i) {
+    program p = r.prog;
+    for (size_t k = r.vary.size(); k-- > 0;) {
+        long n = (long)r.vary[k].values.size();
+        set_setting(p, r.vary[k].what, r.vary[k].values[(size_t)(i % n)]);
+        i /= n;
+    }
+    return p;
+}
+
+std::string sweep_row(const pursuit_request& r, long i) {
+    program p = sweep_point(r, i);
+    search found = search_point(p);
+    std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +
+                      "," + std::to_string(found.stats().evaluations) + "," + number(found.dp) +
+                      "," + number(found.sl1) + "," + number(found.sl2);
+    for (int c = px1; c <= pa2; c++)
+        row += "," + (c == pa2 && !p.setup.has_pa2 ? std::string() : number(found.p[c]));
+    return row;
+}
+
+bool whole_row(const std::string& row) { return split_at_commas(row).size() == (size_t)fields; }
+
+void row_costs(const std::string& row, float* sl1, float* sl2) {
+    std::vector<std::string> f = split_at_commas(row);
+    *sl1 = std::strtof(f[sl1_field].c_str(), nullptr);
+    *sl2 = std::strtof(f[sl2_field].c_str(), nullptr);
+}

@@ -1,0 +1,35 @@
+// A sweep's grid: its points, the search of each, and the CSV row that says
+// what the point was and what its search found.
+#pragma once
+
+#include <string>
+
+#include "pursuit/command_line.h"
+
+// The CSV's header line (without its line end).
+extern const char* const sweep_header;
+// The header of the files written before the rows said the point's game.
+extern const char* const sweep_header_without_game;
+
+// The CSV's line end (RFC 4180's).
+extern const char* const row_end;
+
+// The points of the grid, and the program of point i (the last varied
+// setting varies fastest).
+long sweep_points(const pursuit_request& r);
+program sweep_point(const pursuit_request& r, long i);
+
+// The search of a sweep's point: unseen, unprinted, at full speed (the
+// pacing changes no result).
+search search_point(const program& p);
+
+// The CSV row of point i (without its line end), from the search it ran.
+std::string sweep_row(const pursuit_request& r, long i);
+
+// The row's first fields, what point p of r is, each followed by a comma:
+// a row of the point begins with them.
+std::string row_inputs(const pursuit_request& r, const program& p);
+
+// Whether a row has the fields of a row of results; the costs it gives, for the plot.
+bool whole_row(const std::string& row);
+void row_costs(const std::string& row, float* sl1, float* sl2);
