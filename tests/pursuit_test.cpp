@@ -73,6 +73,35 @@ TEST(PursuitRun, WithoutSettingsPrintsTheProgramsTranscript) {
     }
 }
 
+// Searches in other orientations, from other starts and in other games, as
+// an implementation written apart from this project printed them
+// (tests/independent/): a wrong rotation or a wrong rule for a game setting
+// shows here, where a comparison of the project with itself cannot see it.
+TEST(PursuitRun, MatchesTheIndependentTranscriptsOfOtherGames) {
+    const struct {
+        const char* file;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"chauffeur-rho-1.txt", {"chauffeur", "--rho", "1"}},
+        {"gridsweep-rho-0.5.txt", {"gridsweep", "--rho", "0.5"}},
+        {"planesweep-rho-minus-0.3-nmax-300.txt", {"planesweep", "--rho", "-0.3", "--nmax", "300"}},
+        {"gridsweep-start-tmax-2.txt", {"gridsweep", "--start", "1,0,0,0,1,0", "--tmax", "2"}},
+        {"gridsweep-evader-2-minus-1-v2-2.5.txt", {"gridsweep", "--evader", "2,-1", "--v2", "2.5"}},
+        {"planesweep-pursuer-v1-4-turn-3.txt",
+         {"planesweep", "--pursuer", "0,1,-0.5", "--v1", "4", "--turn", "3"}},
+        {"chauffeur-evader-v1-6.txt", {"chauffeur", "--evader", "-1,-2", "--v1", "6"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--no-window", "--no-pause"});
+        ran r = pursuit(args);
+        EXPECT_EQ(r.status, 0) << c.file << r.errors;
+        EXPECT_EQ(r.out, read_file(std::string(SOURCE_DIR) + "/tests/independent/" + c.file))
+            << c.file;
+    }
+}
+
 // The lines the search prints for prog, and the result block, as the
 // search gives them in this process.
 std::string expected_lines(const program& prog) {
