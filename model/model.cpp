@@ -340,6 +340,35 @@ int horizon_steps(float tmax) {
     return steps;
 }
 
+std::vector<step_state> traj_states(const scenario& game, float tmax,
+                                    const float (&p)[traj_costates]) {
+    const step_rates rates(game);
+    integration one(game, rates, p);
+    float t = 0;
+    auto state = [&] {
+        return step_state{t,
+                          one.pursuer[0],
+                          one.pursuer[1],
+                          one.theta.value,
+                          one.evader_at[0],
+                          one.evader_at[1],
+                          one.px1,
+                          one.py1,
+                          one.pa1,
+                          one.px2,
+                          one.py2,
+                          one.c1,
+                          one.c2};
+    };
+    std::vector<step_state> states = {state()};
+    for (int step = horizon_steps(tmax); step > 0; step--) {
+        one.step();
+        t = next_time(t);
+        states.push_back(state());
+    }
+    return states;
+}
+
 void draw_path(const path& recorded, int draw) {
     if (draw > 0) xclear();
     if (draw == 0) return;

@@ -59,6 +59,17 @@ const int max_lanes = 4;
 void traj_together(const scenario& game, int n, const float (*p)[traj_costates], bool bounded,
                    float bound, float tmax, lane_result* out, path* paths = nullptr);
 
+// The whole state of an integration at one time: the clock, both players'
+// positions, the pursuer's heading, the costates and both costs so far.
+struct step_state {
+    float t, x1, y1, theta, x2, y2, px1, py1, pa1, px2, py2, sl1, sl2;
+};
+
+// Every state of the integration traj runs for the costates p in game: the
+// start (after the rotation by rho, costs 0), then the state after each step.
+std::vector<step_state> traj_states(const scenario& game, float tmax,
+                                    const float (&p)[traj_costates]);
+
 // Draws a recorded integration as traj with that draw argument draws it.
 void draw_path(const path& recorded, int draw);
 

@@ -122,7 +122,7 @@ int program_main(const program& prog, const run_mode& mode) {
 
     if (mode.window) open_window();
 
-    chauffeur(prog, mode);
+    bool written = chauffeur(prog, mode);
 
     if (mode.paused) {
         if (is_terminal(0) && is_terminal(message_stream()))
@@ -132,7 +132,7 @@ int program_main(const program& prog, const run_mode& mode) {
     restorecrtmode();
     if (!claim_ending())  // the window's close is ending the process this instant
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-    int status = output_status();
+    int status = written ? output_status() : 1;
     if (window_thread_stuck()) std::_Exit(status);  // every line is written already
     return status;
 }

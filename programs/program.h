@@ -2,6 +2,8 @@
 // limits and pause), run by the entry that all three programs share.
 #pragma once
 
+#include <functional>
+
 #include "search/search.h"
 
 struct program {
@@ -20,11 +22,17 @@ struct program {
 struct run_mode {
     bool window = true;
     bool paused = true;
+    // What the caller writes of the search found, after the result block
+    // (pursuit's files), or nothing; false when it could not. keep_history:
+    // the search keeps every line's figures for it.
+    std::function<bool(const search& found)> write_out;
+    bool keep_history = false;
 };
 
 // The run function of every program, named chauffeur in all three after the
-// first of them: the search, the result block, the pause.
-void chauffeur(const program& prog, const run_mode& mode = {});
+// first of them: the search, the result block, what the mode writes out, the
+// pause. False when that could not be written.
+bool chauffeur(const program& prog, const run_mode& mode = {});
 
 // The result block's write, as the window's close meets it.
 enum class result_block { to_come, printing, printed };

@@ -47,17 +47,20 @@ void wait_until_result_printed() {
     result->printed.wait(lock, [] { return result->now == result_block::printed; });
 }
 
-void chauffeur(const program& prog, const run_mode& mode) {
+bool chauffeur(const program& prog, const run_mode& mode) {
     search_setup setup = prog.setup;
     search_options options;
     if (!mode.paused) {  // the pacing is a wait too: the same results at full speed
         setup.pace = pacing::none;
         options.paused = false;
     }
+    options.kept = mode.keep_history;
     search found =
         solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
     set_result_state(result_block::printing);
     print_result(found);
     set_result_state(result_block::printed);
+    bool written = !mode.write_out || mode.write_out(found);
     if (mode.paused) pause_for(prog.pause);
+    return written;
 }

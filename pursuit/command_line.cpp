@@ -215,6 +215,14 @@ const option options[] = {
     {"--no-pause", nullptr, run_command,
      "no pauses and no wait for Enter: the search at full speed",
      [](pursuit_request& r, const std::string&) { r.mode.paused = false; }},
+    {"--paths", "FILE.csv", run_command,
+     "writes the final costates' integration, one row a step: the clock,\n"
+     "both positions, the heading, the costates and the costs so far",
+     [](pursuit_request& r, const std::string& v) { r.paths = file_name("--paths", v); }},
+    {"--history", "FILE.csv", run_command,
+     "writes the figures of every line the search prints: the iteration,\n"
+     "the step, the costs and the costates",
+     [](pursuit_request& r, const std::string& v) { r.history = file_name("--history", v); }},
     {"--vary", "NAME=FROM:TO:COUNT", sweep_command,
      "steps NAME (rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2,\n"
      "x1, y1, theta, x2, y2, v1, v2, turn) over COUNT values, the float\n"

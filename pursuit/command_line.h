@@ -55,6 +55,8 @@ struct pursuit_request {
     std::string name;  // of the move set's program
     program prog;      // for a sweep, the fixed settings, the varied ones at their defaults
     run_mode mode;
+    std::string paths;         // run: the CSV of the final pair's steps; empty: none
+    std::string history;       // run: the CSV of every line's figures; empty: none
     std::vector<varied> vary;  // the grid, the last varying fastest
     int jobs = 0;              // threads; 0: every core
     std::string out;           // the CSV file; empty: standard output

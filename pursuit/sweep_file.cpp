@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "platform/platform.h"
+#include "pursuit/csv.h"
 #include "pursuit/svg_plot.h"
 #include "pursuit/sweep_points.h"
 
@@ -107,10 +108,8 @@ void progress_line::update(long done, bool final) {
 sweep_output::sweep_output(const pursuit_request& r)
     : r_(r), points_(sweep_points(r)), partial_(r.out + ".partial"), shown_(new progress_line) {
     if (!r.plot.empty()) {
-        std::filesystem::path folder = std::filesystem::path(r.plot).parent_path();
-        std::error_code e;
-        if (!folder.empty() && !std::filesystem::is_directory(folder, e))
-            throw usage_error("cannot write " + r.plot + " (no folder " + folder.string() + ")");
+        std::string why = cannot_make(r.plot);
+        if (!why.empty()) throw usage_error(why);
         sl1_.resize((size_t)points_);
         sl2_.resize((size_t)points_);
     }

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "console/shortest.h"
+#include "pursuit/csv.h"
 
 const char* const sweep_header =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
@@ -14,18 +14,13 @@ const char* const sweep_header =
 const char* const sweep_header_without_game =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
     "iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
-const char* const row_end = "\r\n";
 
 namespace {
 
 const int fields = 31;
 const int sl1_field = 23, sl2_field = 24;
 
-std::string number(float v) {
-    char out[shortest_capacity];
-    format_shortest(out, v);
-    return out;
-}
+std::string number(float v) { return csv_number(v); }
 
 // Why a search ended: its step fell below dpmin, or it passed the iteration
 // limit (then its step is still at least dpmin).

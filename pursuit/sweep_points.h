@@ -5,14 +5,12 @@
 #include <string>
 
 #include "pursuit/command_line.h"
+#include "pursuit/csv.h"
 
 // The CSV's header line (without its line end).
 extern const char* const sweep_header;
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
-
-// The CSV's line end (RFC 4180's).
-extern const char* const row_end;
 
 // The points of the grid, and the program of point i (the last varied
 // setting varies fastest).

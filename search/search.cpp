@@ -17,7 +17,13 @@ const int start_pause = 100;  // delai units between the start line and the firs
 // A line of the search for the picture just shown, after head: labels the
 // picture with it (when the search draws) and prints it (when it prints).
 // iteration: the head of which the picture is; 0 the start point, -1 the end.
-void print_progress(const search& state, const char* head, int iteration) {
+void print_progress(search& state, const char* head, int iteration) {
+    if (state.options.kept) {
+        search_line kept = {
+            iteration < 0 ? state.s : iteration, state.dp, state.sl1, state.sl2, {}};
+        std::memcpy(kept.p, state.p, sizeof kept.p);
+        state.history.push_back(kept);
+    }
     if (!state.options.drawn && !state.options.printed) return;  // a sweep's point: no line
     const float* p = state.p;
     char line[console_line_capacity];
@@ -34,13 +40,13 @@ void print_progress(const search& state, const char* head, int iteration) {
 
 // The start line; a set with pa2 ends with the same line, one without it with
 // two lines that also give the iteration counter and the step.
-void print_start(const search& state) {
+void print_start(search& state) {
     char head[64];
     format_line(head, sizeof head, "rho=%f ", state.game.rho);
     print_progress(state, head, 0);
 }
 
-void print_end(const search& state) {
+void print_end(search& state) {
     char head[64];
     if (state.setup->has_pa2)
         format_line(head, sizeof head, "rho=%f ", state.game.rho);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "search/setup.h"
 
@@ -19,6 +20,7 @@ struct search {
     float dp;               // trial step
     int s;                  // iteration counter
     search_options options;
+    std::vector<search_line> history;  // every line's figures, when the options keep them
 
     search(const search_setup& setup, const scenario& game, float tmax,
            const search_options& options);

@@ -55,6 +55,16 @@ struct search_options {
     savings saving = {};
     bool printed = true;  // the start, progress and end lines are printed
     bool paused = true;   // the pause between the start line and the first iteration
+    bool kept = false;    // the figures of every line are kept in the search's history
+};
+
+// The figures of one line of the search (the start, the head of an
+// iteration, the end): the iteration (0 at the start; the end's is the
+// counter as the search ended), the step, the costs and the costates.
+struct search_line {
+    int iteration;
+    float dp, sl1, sl2;
+    float p[max_costates];
 };
 
 // What the evaluations of a search cost.

@@ -102,11 +102,75 @@ TEST(PursuitRun, MatchesTheIndependentTranscriptsOfOtherGames) {
     }
 }
 
+// The floats of a text's rows, its fields split at any of separators.
+std::vector<std::vector<float>> rows_of_floats(const std::string& text, const char* separators,
+                                               bool header) {
+    std::vector<std::vector<float>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    if (header) std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<float> row;
+        for (size_t at = 0; at < line.size();) {
+            size_t end = line.find_first_of(separators, at);
+            if (end == std::string::npos) end = line.size();
+            row.push_back(std::strtof(line.substr(at, end - at).c_str(), nullptr));
+            at = end + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The final pair's steps that --paths writes, float for float, against those
+// of an implementation written apart (nine digits each, enough to give the
+// float back); and --history's rows against the lines the run printed.
+TEST(PursuitRun, WritesThePathsAndTheHistoryOfItsSearch) {
+    scratch at;
+    ran r = pursuit({"run", "gridsweep", "--evader", "2,-1", "--v2", "2.5", "--no-window",
+                     "--no-pause", "--paths", at("p.csv"), "--history", at("h.csv")});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::string paths = read_file(at("p.csv"));
+    EXPECT_EQ(paths.substr(0, paths.find("\r\n")),
+              "step,t,x1,y1,theta,x2,y2,px1,py1,pa1,px2,py2,sl1,sl2");
+    std::vector<std::vector<float>> got = rows_of_floats(paths, ",\r", true),
+                                    want = rows_of_floats(
+                                        read_file(std::string(SOURCE_DIR) +
+                                                  "/tests/independent/"
+                                                  "gridsweep-evader-2-minus-1-v2-2.5.paths"),
+                                        " ", false);
+    ASSERT_EQ(got.size(), 302u);
+    EXPECT_EQ(got, want);
+
+    // One row a printed line: the start, each iteration's head, the end.
+    std::vector<std::string> lines;
+    std::istringstream printed(r.out);
+    for (std::string line; std::getline(printed, line);)
+        if (line.find("sl1=") != std::string::npos && line.find("  px1=") != std::string::npos)
+            lines.push_back(line);
+    std::string history = read_file(at("h.csv"));
+    EXPECT_EQ(history.substr(0, history.find("\r\n")),
+              "iteration,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2");
+    std::vector<std::vector<float>> rows = rows_of_floats(history, ",\r", true);
+    ASSERT_EQ(rows.size(), lines.size());
+    for (size_t i = 0; i < rows.size(); i++) {
+        char figures[200];
+        format_line(figures, sizeof figures, "sl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f",
+                    rows[i][2], rows[i][3], rows[i][4], rows[i][5], rows[i][6], rows[i][7]);
+        EXPECT_NE(lines[i].find(figures), std::string::npos) << "row " << i << ": " << lines[i];
+    }
+    EXPECT_EQ(rows.front()[0], 0);
+    EXPECT_EQ(rows.back()[0], 101);  // the counter past nmax: the search ran to its limit
+}
+
 // The lines the search prints for prog, and the result block, as the
 // search gives them in this process.
 std::string expected_lines(const program& prog) {
     testing::internal::CaptureStdout();
-    chauffeur(prog, {false, false});
+    run_mode unseen;
+    unseen.window = false;
+    unseen.paused = false;
+    chauffeur(prog, unseen);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -382,6 +446,25 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "--resume: " + at("old.csv.partial") +
              " was written by an earlier pursuit, whose rows do not say the point's game: run "
              "the sweep again without --resume"},
+        {{"run", "gridsweep", "--v1", "-1"}, "--v1 must not be negative (v1 is a speed)"},
+        {{"run", "gridsweep", "--turn=-0.5"}, "--turn must not be negative (turn is a turn rate)"},
+        {{"run", "gridsweep", "--v2", "nan"}, "--v2 must be a finite number, not nan"},
+        {{"run", "chauffeur", "--pursuer", "1,2"},
+         "--pursuer takes 3 numbers, X1,Y1,THETA, not '1,2'"},
+        {{"run", "planesweep", "--evader", "1,2,3"}, "--evader takes 2 numbers, X2,Y2, not '1,2,3'"},
+        {{"run", "gridsweep", "--evader", "inf,0"}, "--evader's X2 must be a finite number, not inf"},
+        {{"run", "gridsweep", "--pursuer", "0,0,x"}, "--pursuer's number 3 is not a number: 'x'"},
+        {{"run", "gridsweep", "--paths", at("none/p.csv")},
+         "cannot write " + at("none/p.csv") + " (no folder " + at("none") + ")"},
+        {{"run", "gridsweep", "--paths", out, "--history", out},
+         "--paths and --history name the same file"},
+        {{"sweep", "gridsweep", "--vary", "v2=-1:1:3", "--out", out},
+         "--vary's v2 must not be negative (v2 is a speed)"},
+        {{"sweep", "gridsweep", "--vary", "speed=0:1:3", "--out", out},
+         "--vary cannot vary 'speed' (it varies rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2, "
+         "x1, y1, theta, x2, y2, v1, v2, turn)"},
+        {{"sweep", "gridsweep", "--vary", "turn=0:1:3", "--paths", out},
+         "unknown option --paths of pursuit sweep"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
     };
     for (const auto& c : cases) {

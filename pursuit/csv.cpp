@@ -1,0 +1,43 @@
+// pursuit's CSV conventions (csv.h).
+#include "pursuit/csv.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "console/shortest.h"
+
+const char* const row_end = "\r\n";
+
+std::string csv_number(float v) {
+    char out[shortest_capacity];
+    format_shortest(out, v);
+    return out;
+}
+
+bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
+    std::string partial = path + ".partial";
+    std::FILE* f = std::fopen(partial.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int error = errno;
+    if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
+    if (!ok) {
+        *why = "could not write " + partial + " (" + std::strerror(error) + ")";
+        std::remove(partial.c_str());
+        return false;
+    }
+    std::error_code e;
+    std::filesystem::rename(partial, path, e);
+    if (e) *why = "could not rename " + partial + " to " + path + " (" + e.message() + ")";
+    return !e;
+}
+
+std::string cannot_make(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code e;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, e))
+        return "cannot write " + path + " (no folder " + folder.string() + ")";
+    return "";
+}

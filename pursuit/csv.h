@@ -1,0 +1,17 @@
+// The conventions of pursuit's CSV files (RFC 4180's line end, each float the
+// shortest decimal that reads back to it), and a whole file written safely.
+#pragma once
+
+#include <string>
+
+extern const char* const row_end;
+
+// The shortest decimal that reads back to v ("0.1", "-3", "nan").
+std::string csv_number(float v);
+
+// Writes text to path through path.partial, renamed once whole, so that path
+// is never left torn; false with the reason in why when it could not.
+bool write_whole_file(const std::string& path, const std::string& text, std::string* why);
+
+// Why a file at path cannot be made (its folder is missing), or "".
+std::string cannot_make(const std::string& path);
