@@ -1,6 +1,6 @@
 // The face the model and the search draw through, and all they know of a
 // picture: the model owns it, and whatever shows the picture implements it
-// (the picture in memory, graphics/picture/store.cpp, which a window shows).
+// (the picture in memory, graphics/picture/picture.cpp, which a window shows).
 // A test links its own definitions in their place (for example
 // tests/recording_graphics.cpp, which records every call), so that the model
 // runs unchanged with no picture at all.

@@ -16,7 +16,7 @@
 
 #include "console/console.h"
 #include "graphics/graphics.h"
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 #include "programs/settings.h"
 
 namespace {
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(null);
-        search ended = solve(prog->setup, built_in_scenario, prog->tmax, prog->dpmin, nmax < 0 ? prog->nmax : nmax);
+        search ended = solve(prog->setup, built_in_scenario, prog->tmax, prog->dpmin,
+                             nmax < 0 ? prog->nmax : nmax);
         dup2(console, 1);
         print("%s %f\n", argv[i], ended.dp);
         std::string file = std::string(argv[2]) + "/" + argv[1] + "-" + argv[i] + ".rgb";

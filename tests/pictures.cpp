@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
 
@@ -41,7 +41,8 @@ std::vector<uint32_t> expected_picture(const program& prog, int nmax) {
 
 float expected_dp(const program& prog, int nmax) {
     testing::internal::CaptureStdout();
-    search ended = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
+    search ended =
+        solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, nmax < 0 ? prog.nmax : nmax);
     testing::internal::GetCapturedStdout();
     return ended.dp;
 }

@@ -1,6 +1,6 @@
 // The PNG file the window's S key writes: whole, or none at all with the
 // reason, whichever of opening, writing and closing the file fails.
-#include "graphics/png.h"
+#include "graphics/picture/png.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

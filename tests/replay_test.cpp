@@ -4,7 +4,7 @@
 // shown picture's figures, and the views switch on and off. Five pictures are
 // kept, each with one pixel of its own, so that the picture shown tells which
 // it is, and each labelled as a search labels its pictures.
-#include "graphics/replay.h"
+#include "graphics/window/replay.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/frame.h"
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/frame.h"
 #include "model/drawing.h"
 #include "platform/platform.h"
 

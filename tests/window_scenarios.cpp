@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 #include "tests/xserver.h"
 
 namespace {

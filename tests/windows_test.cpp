@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 #include "programs/settings.h"
 #include "tests/pictures.h"
 #include "tests/process.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <map>
 
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 
 extern char** environ;
 

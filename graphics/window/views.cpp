@@ -3,7 +3,7 @@
 // map to window pixels as plot maps them, 25 pixels a world unit with the
 // origin at pixel (350, 350), or, in the whole world, at the scale that fits
 // every point and the plot square into the window.
-#include "graphics/views.h"
+#include "graphics/window/views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/fixed.h"
-#include "graphics/font.h"
+#include "graphics/picture/font.h"
 
 namespace {
 

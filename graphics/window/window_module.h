@@ -1,6 +1,6 @@
 // The SDL window backend is a module of its own, pursuit-window.so, built
 // with SDL and the window system's libraries: the program loads it (through
-// graphics/sdl_loader.cpp) only where a display is named, so that a run
+// graphics/backends/sdl_loader.cpp) only where a display is named, so that a run
 // without one never loads those libraries. These are its two entry points;
 // the rest of the backend calls the window layer in the program, which the
 // program exports for it.

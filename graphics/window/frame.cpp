@@ -3,16 +3,16 @@
 // is the program's until then). The views (views.h) are drawn over a copy of
 // the exact picture, which stays as it is; the title names the shown picture
 // with its figures, and once the run is over the keys.
-#include "graphics/frame.h"
+#include "graphics/window/frame.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/picture.h"
-#include "graphics/replay.h"
-#include "graphics/views.h"
-#include "graphics/window.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/replay.h"
+#include "graphics/window/views.h"
+#include "graphics/window/window.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/picture.h"
-#include "graphics/window.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/window.h"
 #include "platform/windows_text.h"
 
 namespace {

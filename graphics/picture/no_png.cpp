@@ -3,7 +3,7 @@
 // pictures itself.
 #include <cstdio>
 
-#include "graphics/png.h"
+#include "graphics/picture/png.h"
 
 bool write_png(const char*, const uint32_t*, int, int, char* why, int why_size) {
     std::snprintf(why, (size_t)why_size, "this build saves no pictures");

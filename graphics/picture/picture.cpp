@@ -1,6 +1,6 @@
 // The memory picture: atomic words of eight one-byte pixels, so that the
 // window thread may read them while the program's thread draws.
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 
 #include <atomic>
 #include <cstddef>

@@ -7,8 +7,8 @@
 // program only draws. Run outside a page (under Node), there is no window.
 #include <emscripten.h>
 
-#include "graphics/picture.h"
-#include "graphics/window.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/window.h"
 
 const int window_start_limit_ms = 0;
 const bool window_has_thread = false;

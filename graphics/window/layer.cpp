@@ -12,10 +12,10 @@
 #include <system_error>
 #include <thread>
 
-#include "graphics/frame.h"
 #include "graphics/graphics.h"
-#include "graphics/picture.h"
-#include "graphics/window.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/frame.h"
+#include "graphics/window/window.h"
 #include "platform/platform.h"
 
 namespace {

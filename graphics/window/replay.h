@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/window.h"
+#include "graphics/window/window.h"
 
 // A key other than Enter, once the run is over.
 void replay_key(window_key k);

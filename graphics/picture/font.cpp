@@ -1,6 +1,6 @@
 // The font's glyphs: for each character from ' ' to '~', its seven rows, top
 // first, the row's leftmost pixel in bit 4.
-#include "graphics/font.h"
+#include "graphics/picture/font.h"
 
 #include <cstring>
 

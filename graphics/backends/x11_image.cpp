@@ -2,7 +2,7 @@
 // from the window's colour map, or widened into a true-colour visual's
 // channels, which gives the exact pixel for any visual; the picture is scaled
 // to the window by nearest pixels, as SDL's logical size does.
-#include "graphics/x11_image.h"
+#include "graphics/backends/x11_image.h"
 
 #if X11_IMAGES
 #include <SDL2/SDL_syswm.h>
@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/picture.h"
-#include "graphics/window.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/window.h"
 
 // The window's picture as an X image in the window's own visual, put by us:
 // the palette's colours are allocated from the window's colour map, which

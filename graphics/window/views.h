@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "graphics/picture.h"
+#include "graphics/picture/picture.h"
 
 struct view_switches {
     bool overlay = false, world = false, help = false;

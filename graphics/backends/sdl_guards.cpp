@@ -1,5 +1,5 @@
 // The process's guards around SDL (sdl_guards.h).
-#include "graphics/sdl_guards.h"
+#include "graphics/backends/sdl_guards.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -19,7 +19,7 @@
 #include <wayland-client.h>
 #endif
 
-#include "graphics/window.h"
+#include "graphics/window/window.h"
 #include "platform/platform.h"
 
 namespace {

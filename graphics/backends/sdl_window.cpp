@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/picture.h"
-#include "graphics/sdl_guards.h"
-#include "graphics/window.h"
-#include "graphics/window_module.h"
-#include "graphics/x11_image.h"
+#include "graphics/backends/sdl_guards.h"
+#include "graphics/backends/x11_image.h"
+#include "graphics/picture/picture.h"
+#include "graphics/window/window.h"
+#include "graphics/window/window_module.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The PNG encoder is stb_image_write's (Debian's libstb-dev, a single header
 // that builds the same for Windows); the file is ours, so that a failed open,
 // write or close gives its reason.
-#include "graphics/png.h"
+#include "graphics/picture/png.h"
 
 #include <cerrno>
 #include <cstdio>

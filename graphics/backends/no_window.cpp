@@ -1,7 +1,7 @@
 // The window backend of a build without a window system: there is never a
 // window, and the programs draw into the picture in memory only.
 
-#include "graphics/window.h"
+#include "graphics/window/window.h"
 
 const int window_start_limit_ms = 0;
 const bool window_has_thread = true;

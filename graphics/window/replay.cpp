@@ -1,13 +1,13 @@
 // The replay of the kept pictures (replay.h): Home, Left, Right, End move
 // through them; Space plays them from the shown one to the final, about ten a
 // second, and pauses a playing replay; S saves the shown picture as a PNG.
-#include "graphics/replay.h"
+#include "graphics/window/replay.h"
 
 #include <chrono>
 #include <cstdio>
 
-#include "graphics/picture.h"
-#include "graphics/png.h"
+#include "graphics/picture/picture.h"
+#include "graphics/picture/png.h"
 #include "platform/platform.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/window.h"
-#include "graphics/window_module.h"
+#include "graphics/window/window.h"
+#include "graphics/window/window_module.h"
 
 // A display that has not answered by then (a stopped or stalled server) is none.
 const int window_start_limit_ms = 5000;
