@@ -167,24 +167,24 @@ struct option {
     void (*apply)(pursuit_request& r, const std::string& value);
 };
 
-const unsigned both = run_command | sweep_command;
+const unsigned every = every_command;
 
 const option options[] = {
-    {"--rho", "R", both, "the scenario's orientation in radians (0)",
+    {"--rho", "R", every, "the scenario's orientation in radians (0)",
      [](pursuit_request& r, const std::string& v) { r.prog.game.rho = read_float("--rho", v); }},
-    {"--start", "P", both,
+    {"--start", "P", every,
      "the start costates px1,py1,pa1,px2,py2[,pa2], before the rotation\n"
      "by rho (0,0,0,1,0,0; planesweep takes five)",
      [](pursuit_request& r, const std::string& v) { read_start(r.prog, v); }},
-    {"--tmax", "T", both, "the horizon (3; at most 1000)",
+    {"--tmax", "T", every, "the horizon (3; at most 1000)",
      [](pursuit_request& r, const std::string& v) {
          set_checked(r.prog, "--tmax", setting::tmax, read_float("--tmax", v));
      }},
-    {"--dpmin", "D", both, "the search ends once its step falls below D (the program's)",
+    {"--dpmin", "D", every, "the search ends once its step falls below D (the program's)",
      [](pursuit_request& r, const std::string& v) { r.prog.dpmin = read_float("--dpmin", v); }},
-    {"--nmax", "N", both, "at most N iterations, N at least 1 (the program's)",
+    {"--nmax", "N", every, "at most N iterations, N at least 1 (the program's)",
      [](pursuit_request& r, const std::string& v) { r.prog.nmax = (int)read_count("--nmax", v); }},
-    {"--pursuer", "X1,Y1,THETA", both,
+    {"--pursuer", "X1,Y1,THETA", every,
      "the pursuer's start and heading, before the rotation by rho (0,0,0)",
      [](pursuit_request& r, const std::string& v) {
          std::vector<float> f = read_floats("--pursuer", 3, "X1,Y1,THETA", v);
@@ -192,21 +192,21 @@ const option options[] = {
          set_checked(r.prog, "--pursuer's Y1", setting::y1, f[1]);
          set_checked(r.prog, "--pursuer's THETA", setting::theta, f[2]);
      }},
-    {"--evader", "X2,Y2", both, "the evader's start, before the rotation by rho (-3,1)",
+    {"--evader", "X2,Y2", every, "the evader's start, before the rotation by rho (-3,1)",
      [](pursuit_request& r, const std::string& v) {
          std::vector<float> f = read_floats("--evader", 2, "X2,Y2", v);
          set_checked(r.prog, "--evader's X2", setting::x2, f[0]);
          set_checked(r.prog, "--evader's Y2", setting::y2, f[1]);
      }},
-    {"--v1", "V", both, "the pursuer's speed (5)",
+    {"--v1", "V", every, "the pursuer's speed (5)",
      [](pursuit_request& r, const std::string& v) {
          set_checked(r.prog, "--v1", setting::v1, read_float("--v1", v));
      }},
-    {"--v2", "V", both, "the evader's speed (3)",
+    {"--v2", "V", every, "the evader's speed (3)",
      [](pursuit_request& r, const std::string& v) {
          set_checked(r.prog, "--v2", setting::v2, read_float("--v2", v));
      }},
-    {"--turn", "B", both, "the pursuer's turn rate: its heading turns at B times u (2.5)",
+    {"--turn", "B", every, "the pursuer's turn rate: its heading turns at B times u (2.5)",
      [](pursuit_request& r, const std::string& v) {
          set_checked(r.prog, "--turn", setting::turn, read_float("--turn", v));
      }},
@@ -223,6 +223,11 @@ const option options[] = {
      "writes the figures of every line the search prints: the iteration,\n"
      "the step, the costs and the costates",
      [](pursuit_request& r, const std::string& v) { r.history = file_name("--history", v); }},
+    {"--check", nullptr, run_command | sweep_command,
+     "run: after the result block, whether either player does better alone\n"
+     "(pursuit help check); sweep: each row ends with each player's gain\n"
+     "alone, gain1 and gain2",
+     [](pursuit_request& r, const std::string&) { r.check = true; }},
     {"--vary", "NAME=FROM:TO:COUNT", sweep_command,
      "steps NAME (rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2,\n"
      "x1, y1, theta, x2, y2, v1, v2, turn) over COUNT values, the float\n"
@@ -248,7 +253,9 @@ const option options[] = {
      }},
 };
 
-const char* command_name(command c) { return c == run_command ? "run" : "sweep"; }
+const char* command_name(command c) {
+    return c == run_command ? "run" : c == sweep_command ? "sweep" : "check";
+}
 
 // The option of that name that command c takes, or nullptr.
 const option* option_named(command c, const std::string& name) {
@@ -364,10 +371,11 @@ std::vector<std::string> split_at_commas(const std::string& text) {
     return parts;
 }
 
-std::string options_help(unsigned taken_by) {
+std::string options_help(unsigned c) {
     std::string text;
     for (const option& o : options) {
-        if (o.commands != taken_by) continue;
+        bool setting = o.commands == every;
+        if (c == every ? !setting : setting || !(o.commands & c)) continue;
         std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
         // A head too long for its column has its help on the lines below.
         head += head.size() < help_column ? std::string(help_column - head.size(), ' ')

@@ -47,7 +47,9 @@ struct varied {
 };
 
 // The subcommands that take options, one bit each.
-enum command { run_command = 1, sweep_command = 2 };
+enum command { run_command = 1, sweep_command = 2, check_command = 4 };
+// The settings are the options every command takes.
+const unsigned every_command = run_command | sweep_command | check_command;
 
 // What a pursuit command asks for: the program with the user's settings, and
 // the options of run (the mode) and of sweep (the rest).
@@ -64,6 +66,7 @@ struct pursuit_request {
     std::string plot;          // the SVG file; empty: none
     bool plot_sl2 = false;     // a map of sl2 instead of sl1
     bool progress = true;      // on standard error, where it is a terminal
+    bool check = false;        // run, sweep: the equilibrium check of the search's end
 };
 
 // The most points a sweep takes.
@@ -73,9 +76,9 @@ const long max_sweep_points = 100000000;
 // that command); throws usage_error.
 pursuit_request read_request(command c, const std::vector<std::string>& args);
 
-// The options taken by exactly the commands of taken_by (bits of command), as
-// the usage shows them, one or more lines each.
-std::string options_help(unsigned taken_by);
+// The options of command c beside the settings, or (every_command) the
+// settings, as the usage shows them, one or more lines each.
+std::string options_help(unsigned c);
 
 // The program of that name, or a usage_error that suggests the nearest.
 const program& program_named(const std::string& name);

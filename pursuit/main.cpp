@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/ranks.h"
 #include "pursuit/run.h"
@@ -16,7 +17,8 @@ const char* const usage =
     "usage: pursuit run PROGRAM [SETTINGS] [--no-window] [--no-pause]\n"
     "       pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [--jobs N]\n"
     "                     [--out FILE] [--resume] [--plot FILE.svg] [--plot-value sl1|sl2]\n"
-    "       pursuit help [run|sweep]\n"
+    "       pursuit check PROGRAM [SETTINGS]\n"
+    "       pursuit help [run|sweep|check]\n"
     "       pursuit --version\n"
     "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
 
@@ -24,7 +26,7 @@ const char* const settings_head =
     "SETTINGS, each as the programs use it (a float, or an int for nmax); the search's,\n"
     "then the game's:\n";
 
-std::string settings_help() { return settings_head + options_help(run_command | sweep_command); }
+std::string settings_help() { return settings_head + options_help(every_command); }
 
 int help(const std::vector<std::string>& args) {
     std::string topic = args.empty() ? "" : args[0];
@@ -33,10 +35,14 @@ int help(const std::vector<std::string>& args) {
         text = run_usage() + settings_help();
     else if (topic == "sweep")
         text = sweep_usage() + settings_help();
+    else if (topic == "check")
+        text = check_usage() + settings_help();
     else if (topic.empty())
-        text = usage + settings_help() + "\n" + run_usage() + "\n" + sweep_usage();
+        text = usage + settings_help() + "\n" + run_usage() + "\n" + sweep_usage() + "\n" +
+               check_usage();
     else
-        throw usage_error("no help on '" + topic + "'" + suggestion(topic, {"run", "sweep"}));
+        throw usage_error("no help on '" + topic + "'" +
+                          suggestion(topic, {"run", "sweep", "check"}));
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -59,7 +65,8 @@ int main(int argc, char** argv) {
     ranks_joined ranks(&argc, &argv);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
-        if (args.empty()) throw usage_error("pursuit needs run, sweep or help (pursuit --help)");
+        if (args.empty())
+            throw usage_error("pursuit needs run, sweep, check or help (pursuit --help)");
         std::string command = args[0];
         args.erase(args.begin());
         if (command == "help" || command == "--help" || command == "-h") return help(args);
@@ -69,8 +76,9 @@ int main(int argc, char** argv) {
         }
         if (command == "run") return asks_for_help(args) ? help({"run"}) : pursuit_run(args);
         if (command == "sweep") return asks_for_help(args) ? help({"sweep"}) : pursuit_sweep(args);
+        if (command == "check") return asks_for_help(args) ? help({"check"}) : pursuit_check(args);
         throw usage_error("unknown command '" + command + "'" +
-                          suggestion(command, {"run", "sweep", "help"}));
+                          suggestion(command, {"run", "sweep", "check", "help"}));
     } catch (const usage_error& e) {
         if (this_rank() == 0) report("pursuit: %s\n", e.what());  // one line, not one a rank
         return 2;

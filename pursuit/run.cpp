@@ -3,6 +3,7 @@
 #include "pursuit/run.h"
 
 #include "console/console.h"
+#include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 const char* const run_help =
     "pursuit run PROGRAM [SETTINGS] [--no-window] [--no-pause] [--paths FILE.csv]\n"
-    "            [--history FILE.csv]\n"
+    "            [--history FILE.csv] [--check]\n"
     "Runs one search as the program does: the same console lines (rho= shows the chosen\n"
     "rho), window, keys, replay, pauses and wait for Enter. Without settings its standard\n"
     "output is the program's, byte for byte. The files are CSV as a sweep writes them.\n";
@@ -67,13 +68,20 @@ int pursuit_run(const std::vector<std::string>& args) {
     }
     if (!r.paths.empty() && !r.history.empty() && r.paths == r.history)
         throw usage_error("--paths and --history name the same file");
-    if (!r.paths.empty() || !r.history.empty()) {
+    if (!r.paths.empty() || !r.history.empty() || r.check) {
         const program prog = r.prog;
         const std::string paths = r.paths, history = r.history;
+        const bool check = r.check;
         r.mode.keep_history = !history.empty();
-        r.mode.write_out = [prog, paths, history](const search& found) {
+        r.mode.write_out = [prog, paths, history, check](const search& found) {
             bool ok = paths.empty() || write_file(paths, paths_of(prog, found));
-            return (history.empty() || write_file(history, history_of(found))) && ok;
+            ok = (history.empty() || write_file(history, history_of(found))) && ok;
+            if (check) {
+                alone pursuer, evader;
+                check_both(prog, found, &pursuer, &evader);
+                print_check(found, pursuer, evader);
+            }
+            return ok;
         };
     }
     return program_main(r.prog, r.mode);

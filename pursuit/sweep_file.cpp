@@ -33,7 +33,7 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
     char buf[1 << 16];
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
     std::fclose(f);
-    std::string head = std::string(sweep_header) + row_end;
+    std::string head = sweep_header(r) + row_end;
     std::string old_head = std::string(sweep_header_without_game) + row_end;
     if (text.compare(0, old_head.size(), old_head) == 0)
         throw usage_error("--resume: " + path +
@@ -46,7 +46,7 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
     for (size_t end; (end = text.find(row_end, at)) != std::string::npos; at = end + 2) {
         std::string row = text.substr(at, end - at);
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
-        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 || !whole_row(row))
+        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 || !whole_row(r, row))
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
         if (sl1) row_costs(row, &(*sl1)[rows], &(*sl2)[rows]);
@@ -122,7 +122,7 @@ sweep_output::sweep_output(const pursuit_request& r)
         if (!out_)
             throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
     }
-    ok_ = done_ > 0 || write_text(out_, std::string(sweep_header) + row_end);
+    ok_ = done_ > 0 || write_text(out_, sweep_header(r) + row_end);
     shown_->shown = r.progress && is_terminal(2);
     shown_->points = points_;
     shown_->from = done_;

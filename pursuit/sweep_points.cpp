@@ -5,19 +5,26 @@
 
 #include <cstdlib>
 
+#include "pursuit/check.h"
 #include "pursuit/csv.h"
 
-const char* const sweep_header =
+namespace {
+
+const char* const header =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
     "start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,"
     "iterations,stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
+const char* const check_header = ",gain1,gain2";
+
+}  // namespace
+
 const char* const sweep_header_without_game =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
     "iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
 
 namespace {
 
-const int fields = 31;
+const int fields = 31, check_fields = 2;
 const int sl1_field = 23, sl2_field = 24;
 
 std::string number(float v) { return csv_number(v); }
@@ -29,6 +36,10 @@ const char* stop_reason(const program& p, const search& found) {
 }
 
 }  // namespace
+
+std::string sweep_header(const pursuit_request& r) {
+    return std::string(header) + (r.check ? check_header : "");
+}
 
 std::string row_inputs(const pursuit_request& r, const program& p) {
     const scenario& g = p.game;
@@ -74,10 +85,17 @@ std::string sweep_row(const pursuit_request& r, long i) {
                       "," + number(found.sl1) + "," + number(found.sl2);
     for (int c = px1; c <= pa2; c++)
         row += "," + (c == pa2 && !p.setup.has_pa2 ? std::string() : number(found.p[c]));
+    if (r.check) {  // how much lower each player's own cost comes alone
+        alone pursuer, evader;
+        check_both(p, found, &pursuer, &evader);
+        row += "," + number(pursuer.cost - pursuer.best) + "," + number(evader.cost - evader.best);
+    }
     return row;
 }
 
-bool whole_row(const std::string& row) { return split_at_commas(row).size() == (size_t)fields; }
+bool whole_row(const pursuit_request& r, const std::string& row) {
+    return split_at_commas(row).size() == (size_t)(fields + (r.check ? check_fields : 0));
+}
 
 void row_costs(const std::string& row, float* sl1, float* sl2) {
     std::vector<std::string> f = split_at_commas(row);

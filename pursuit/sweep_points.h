@@ -7,8 +7,9 @@
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
 
-// The CSV's header line (without its line end).
-extern const char* const sweep_header;
+// The CSV's header line (without its line end); with --check, it ends with
+// gain1,gain2.
+std::string sweep_header(const pursuit_request& r);
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
 
@@ -29,5 +30,5 @@ std::string sweep_row(const pursuit_request& r, long i);
 std::string row_inputs(const pursuit_request& r, const program& p);
 
 // Whether a row has the fields of a row of results; the costs it gives, for the plot.
-bool whole_row(const std::string& row);
+bool whole_row(const pursuit_request& r, const std::string& row);
 void row_costs(const std::string& row, float* sl1, float* sl2);

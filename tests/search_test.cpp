@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "programs/settings.h"
+#include "search/check.h"
 #include "search/evaluator.h"
 #include "tests/expected_drawings.h"
 #include "tests/recording_graphics.h"
@@ -361,6 +362,50 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
     }
     EXPECT_GT(stopped, 300);
     EXPECT_GT(whole, 300);
+}
+
+// The equilibrium check of a search's end: what each player finds alone is
+// true of the model (its costs are what traj gives for its costates), it
+// moves only that player's costates, and it is never worse than the end.
+// planesweep's end is one where the pursuer still finds a lower cost alone
+// and the evader none.
+TEST(Check, FindsWhatEachPlayerDoesAlone) {
+    const program& prog = planesweep_program;
+    search_options unseen;
+    unseen.drawn = false;
+    unseen.printed = false;
+    unseen.paused = false;
+    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
+    for (player who : {player::pursuer, player::evader}) {
+        alone a = best_alone(found, who, prog.tmax, prog.dpmin);
+        bool pursuer = who == player::pursuer;
+        EXPECT_EQ(a.cost, pursuer ? found.sl1 : found.sl2);
+        EXPECT_LE(a.best, a.cost);
+        EXPECT_FALSE(a.at_limit);
+        float sl1, sl2;
+        traj(&sl1, &sl2, 0, prog.tmax, a.p[px1], a.p[py1], a.p[pa1], a.p[px2], a.p[py2]);
+        EXPECT_EQ(pursuer ? sl1 : sl2, a.best) << "the cost reported is the model's";
+        for (int c : pursuer ? std::vector<int>{px2, py2} : std::vector<int>{px1, py1, pa1})
+            EXPECT_EQ(a.p[c], found.p[c]) << "the other player's costates are held";
+        if (pursuer)
+            EXPECT_LT(a.best, a.cost) << "planesweep's pursuer does better alone";
+        else
+            EXPECT_EQ(std::memcmp(a.p, found.p, sizeof a.p), 0) << "the evader finds nothing lower";
+    }
+}
+
+// The check's limit: it ends on its evaluations, and says so.
+TEST(Check, StopsOnItsEvaluationLimit) {
+    const program& prog = gridsweep_program;
+    search_options unseen;
+    unseen.drawn = false;
+    unseen.printed = false;
+    unseen.paused = false;
+    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3, unseen);
+    alone a = best_alone(found, player::pursuer, prog.tmax, prog.dpmin, 10);
+    EXPECT_TRUE(a.at_limit);
+    EXPECT_EQ(a.evaluations, 10);
+    EXPECT_FALSE(best_alone(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// pursuit check (check.h): the search, each player's search alone from its
+// end, and one verdict.
+#include "pursuit/check.h"
+
+#include "console/console.h"
+#include "pursuit/command_line.h"
+#include "pursuit/sweep_points.h"
+
+namespace {
+
+const char* const check_help =
+    "pursuit check PROGRAM [SETTINGS]\n"
+    "Runs the search unseen, then asks of its final costates whether either player could do\n"
+    "better alone: with the other player's costates held, a search of that player's own\n"
+    "costates from the final ones (each moved by +step, else -step; the step from 0.5 halving\n"
+    "down to a thousandth of dpmin). For each player it prints the lowest own cost it found,\n"
+    "by how much that is lower and at which costates, then one verdict line: a local,\n"
+    "open-loop statement at that resolution. pursuit run ... --check prints the same after\n"
+    "the result block; pursuit sweep ... --check adds each player's gain to every row.\n";
+
+// "px1=… py1=… pa1=…" of the costates a player searched.
+std::string own_costates(const alone& a) {
+    char out[200];
+    if (a.who == player::pursuer)
+        format_line(out, sizeof out, "px1=%f py1=%f pa1=%f", a.p[px1], a.p[py1], a.p[pa1]);
+    else
+        format_line(out, sizeof out, "px2=%f py2=%f", a.p[px2], a.p[py2]);
+    return out;
+}
+
+void print_player(const alone& a) {
+    bool pursuer = a.who == player::pursuer;
+    print("check: the %s alone: lowest %s=%f, %f lower, at %s (%d integrations%s)\n",
+          pursuer ? "pursuer" : "evader", pursuer ? "sl1" : "sl2", a.best, a.cost - a.best,
+          own_costates(a).c_str(), (int)a.evaluations, a.at_limit ? ", stopped on its limit" : "");
+}
+
+bool does_better(const alone& a) { return a.best < a.cost; }
+
+}  // namespace
+
+std::string check_usage() { return check_help; }
+
+void check_both(const program& prog, const search& found, alone* pursuer, alone* evader) {
+    *pursuer = best_alone(found, player::pursuer, prog.tmax, prog.dpmin);
+    *evader = best_alone(found, player::evader, prog.tmax, prog.dpmin);
+}
+
+void print_check(const search& found, const alone& pursuer, const alone& evader) {
+    print("check: the search ended at sl1=%f sl2=%f after %d iterations, step %f\n", found.sl1,
+          found.sl2, found.s, found.dp);
+    print_player(pursuer);
+    print_player(evader);
+    bool p = does_better(pursuer), e = does_better(evader);
+    if (!p && !e)
+        print("check: an equilibrium at this resolution: neither player does better alone\n");
+    else
+        print("check: not an equilibrium: %s better alone\n", p && e ? "both players do"
+                                                              : p    ? "the pursuer does"
+                                                                     : "the evader does");
+}
+
+int pursuit_check(const std::vector<std::string>& args) {
+    pursuit_request r = read_request(check_command, args);
+    search found = search_point(r.prog);
+    alone pursuer, evader;
+    check_both(r.prog, found, &pursuer, &evader);
+    print_check(found, pursuer, evader);
+    return console_lost() ? 1 : 0;
+}
