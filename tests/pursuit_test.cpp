@@ -434,7 +434,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
-        {{}, "pursuit needs run, sweep or help (pursuit --help)"},
+        {{}, "pursuit needs run, sweep, check or help (pursuit --help)"},
         {{"swep", "gridsweep"}, "unknown command 'swep' (did you mean sweep?)"},
         {{"run", "GridSweep"}, "no program named 'GridSweep' (did you mean gridsweep?)"},
         {{"run"}, "pursuit run needs a program: chauffeur, gridsweep or planesweep"},
@@ -507,6 +507,9 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"sweep", "gridsweep", "--vary", "turn=0:1:3", "--paths", out},
          "unknown option --paths of pursuit sweep"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
+        {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
+        {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
+        {{"chek", "gridsweep"}, "unknown command 'chek' (did you mean check?)"},
     };
     for (const auto& c : cases) {
         ran r = pursuit(c.args);
