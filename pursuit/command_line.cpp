@@ -245,11 +245,14 @@ const option options[] = {
     {"--plot", "FILE.svg", sweep_command,
      "one varied setting: both final costs against it; two: a map",
      [](pursuit_request& r, const std::string& v) { r.plot = file_name("--plot", v); }},
-    {"--plot-value", "V", sweep_command, "the map's value, sl1 (the default) or sl2",
+    {"--plot-value", "V", sweep_command,
+     "what the plot draws: sl1, sl2, iterations or evaluations (over\n"
+     "one setting both costs, over two sl1)",
      [](pursuit_request& r, const std::string& v) {
-         if (v != "sl1" && v != "sl2")
-             throw usage_error("--plot-value is sl1 or sl2, not '" + v + "'");
-         r.plot_sl2 = v == "sl2";
+         if (std::find(plot_values.begin(), plot_values.end(), v) == plot_values.end())
+             throw usage_error("--plot-value is sl1, sl2, iterations or evaluations, not '" + v +
+                               "'" + suggestion(v, plot_values));
+         r.plot_value = v;
      }},
 };
 

@@ -64,10 +64,14 @@ struct pursuit_request {
     std::string out;           // the CSV file; empty: standard output
     bool resume = false;       // continue out's .partial
     std::string plot;          // the SVG file; empty: none
-    bool plot_sl2 = false;     // a map of sl2 instead of sl1
+    std::string plot_value;    // what the plot draws: sl1, sl2, iterations or evaluations;
+                               // empty: both costs over one setting, sl1 over two
     bool progress = true;      // on standard error, where it is a terminal
     bool check = false;        // run, sweep: the equilibrium check of the search's end
 };
+
+// The values a plot can draw, by their column names.
+const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations"};
 
 // The most points a sweep takes.
 const long max_sweep_points = 100000000;

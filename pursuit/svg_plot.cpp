@@ -1,5 +1,5 @@
-// The sweep's SVG plot (svg_plot.h): axes with five ticks, the curves or the
-// cells, a legend. Values that are not finite are left out of a curve and
+// The sweep's SVG plot (svg_plot.h): axes with ticks at round values, the
+// curves or the cells, a legend. Values that are not finite are left out of a curve and
 // drawn grey on a map.
 #include "pursuit/svg_plot.h"
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,29 @@ bool range_of(const std::vector<float>& a, const std::vector<float>& b, double* 
     return true;
 }
 
-// An axis from lo to hi over pixels from to to, its ticks from first to last.
+const int most_ticks = 6;  // an axis shows at most this many ticks
+
+// Round values from lo to hi: whole multiples of the finest step of 1, 2,
+// 2.5 or 5 times a power of ten that gives at most most_ticks of them (so 0
+// is always exactly 0).
+std::vector<double> round_ticks(double lo, double hi) {
+    double raw = (hi - lo) / (most_ticks - 1);
+    if (!(raw > 0) || !std::isfinite(raw)) return {lo};
+    double slack = (hi - lo) * 1e-9;  // an end that is itself a multiple, rounded
+    auto first = [&](double step) { return std::ceil((lo - slack) / step); };
+    auto count = [&](double step) { return std::floor((hi + slack) / step) - first(step) + 1; };
+    double step = 0;
+    for (double power = std::pow(10, std::floor(std::log10(raw)) - 1); step == 0; power *= 10)
+        for (double m : {1.0, 2.0, 2.5, 5.0})
+            if (step == 0 && count(m * power) <= most_ticks) step = m * power;
+    std::vector<double> ticks;
+    for (double k = first(step); k * step <= hi + slack; k++)
+        ticks.push_back(k * step + 0.0);  // + 0.0: no tick at -0
+    return ticks;
+}
+
+// An axis from lo to hi over pixels from to to, its ticks at round values
+// from first to last.
 struct axis {
     double lo, hi;
     int from, to;
@@ -50,14 +73,12 @@ std::string axes(const axis& x, const axis& y, const std::string& x_name,
     s += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
          std::to_string(width - left - right) + "\" height=\"" +
          std::to_string(height - top - bottom) + "\" fill=\"none\" stroke=\"#222\"/>\n";
-    for (int t = 0; t <= 4; t++) {
-        double xv = x.first + (x.last - x.first) * t / 4;
-        double yv = y.first + (y.last - y.first) * t / 4;
+    for (double xv : round_ticks(x.first, x.last))
         s += "<text x=\"" + num(x.at(xv)) + "\" y=\"" + std::to_string(height - bottom + 18) +
              "\" text-anchor=\"middle\">" + num(xv) + "</text>\n";
+    for (double yv : round_ticks(y.first, y.last))
         s += "<text x=\"" + std::to_string(left - 6) + "\" y=\"" + num(y.at(yv) + 4) +
              "\" text-anchor=\"end\">" + num(yv) + "</text>\n";
-    }
     s += "<text x=\"" + std::to_string((left + width - right) / 2) + "\" y=\"" +
          std::to_string(height - 16) + "\" text-anchor=\"middle\">" + x_name + "</text>\n";
     s += "<text transform=\"translate(18 " + std::to_string((top + height - bottom) / 2) +
@@ -80,19 +101,21 @@ std::string colour(double t) {
     return out;
 }
 
+// Both costs over the varied setting, or (named) one value alone.
 std::string curves(const pursuit_request& r, const std::vector<float>& sl1,
-                   const std::vector<float>& sl2) {
+                   const std::vector<float>& sl2, const std::string& named) {
     const std::vector<float>& xs = r.vary[0].values;
+    bool one = !named.empty();
     double lo, hi;
-    if (!range_of(sl1, sl2, &lo, &hi)) lo = -1, hi = 1;
+    if (!range_of(sl1, one ? std::vector<float>{} : sl2, &lo, &hi)) lo = -1, hi = 1;
     double xlo = xs.front(), xhi = xs.back();
     if (!(xlo < xhi)) xlo = xhi - 1;
     axis x{xlo, xhi, left, width - right, xlo, xhi}, y{lo, hi, height - bottom, top, lo, hi};
-    std::string s = axes(x, y, setting_name(r.vary[0].what), "final cost");
+    std::string s = axes(x, y, setting_name(r.vary[0].what), one ? named.c_str() : "final cost");
     const std::vector<float>* both[] = {&sl1, &sl2};
-    const char* colours[] = {pursuer_colour, evader_colour};
-    const char* names[] = {"sl1, the pursuer's", "sl2, the evader's"};
-    for (int c = 0; c < 2; c++) {
+    const char* colours[] = {named == "sl2" ? evader_colour : pursuer_colour, evader_colour};
+    const char* names[] = {one ? named.c_str() : "sl1, the pursuer's", "sl2, the evader's"};
+    for (int c = 0; c < (one ? 1 : 2); c++) {
         std::string path;
         bool pen = false;
         for (size_t i = 0; i < xs.size(); i++) {
@@ -150,9 +173,9 @@ std::string map(const pursuit_request& r, const std::vector<float>& value, const
          std::to_string(by) + "\" width=\"" + std::to_string(bw) + "\" height=\"" +
          std::to_string(bh) + "\" fill=\"url(#scale)\" stroke=\"#222\"/>\n";
     s += "<g font-family=\"sans-serif\" font-size=\"12\">";
-    for (int t = 0; t <= 4; t++)
+    for (double t : round_ticks(lo, hi))
         s += "<text x=\"" + std::to_string(bx + bw + 6) + "\" y=\"" +
-             num(by + bh - bh * t / 4.0 + 4) + "\">" + num(lo + (hi - lo) * t / 4) + "</text>";
+             num(by + bh - bh * (t - lo) / (hi - lo) + 4) + "\">" + num(t) + "</text>";
     s += "<text x=\"" + std::to_string(bx) + "\" y=\"" + std::to_string(by - 8) + "\">" + name +
          "</text><text x=\"" + std::to_string(bx) + "\" y=\"" + std::to_string(by + bh + 20) +
          "\" fill=\"#808080\">grey: not a number</text></g>\n";
@@ -161,18 +184,21 @@ std::string map(const pursuit_request& r, const std::vector<float>& value, const
 
 }  // namespace
 
-bool write_svg_plot(const pursuit_request& r, const std::vector<float>& sl1,
-                    const std::vector<float>& sl2, std::string* why) {
+bool write_svg_plot(const pursuit_request& r, const std::vector<float>& first,
+                    const std::vector<float>& second, std::string* why) {
     std::string title = r.name + ": ";
     std::string body;
+    // A value's words in the title: "final sl1", "iterations".
+    std::string value = r.plot_value.empty() ? "sl1" : r.plot_value;
+    std::string words = value.rfind("sl", 0) == 0 ? "final " + value : value;
     if (r.vary.size() == 1) {
-        title += "final costs over " + std::string(setting_name(r.vary[0].what));
-        body = curves(r, sl1, sl2);
+        title += (r.plot_value.empty() ? std::string("final costs") : words) + " over " +
+                 setting_name(r.vary[0].what);
+        body = curves(r, first, second, r.plot_value);
     } else {
-        const char* name = r.plot_sl2 ? "sl2" : "sl1";
-        title += std::string("final ") + name + " over " + setting_name(r.vary[0].what) + " and " +
+        title += words + " over " + setting_name(r.vary[0].what) + " and " +
                  setting_name(r.vary[1].what);
-        body = map(r, r.plot_sl2 ? sl2 : sl1, name);
+        body = map(r, first, value.c_str());
     }
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
                       "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +

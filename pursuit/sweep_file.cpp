@@ -25,8 +25,8 @@ const int progress_every_ms = 500;
 // How many whole rows of r the .partial at path holds (checked against the
 // points they claim); its torn end, if any, is cut off. Throws usage_error
 // when it is not one of r's.
-long resumed_rows(const pursuit_request& r, const std::string& path, std::vector<float>* sl1,
-                  std::vector<float>* sl2) {
+long resumed_rows(const pursuit_request& r, const std::string& path, std::vector<float>* first,
+                  std::vector<float>* second) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw usage_error("--resume: cannot read " + path + " (" + std::strerror(errno) + ")");
     std::string text;
@@ -49,7 +49,7 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
         if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 || !whole_row(r, row))
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
-        if (sl1) row_costs(row, &(*sl1)[rows], &(*sl2)[rows]);
+        if (first) row_plotted(r, row, &(*first)[rows], &(*second)[rows]);
         rows++;
     }
     if (at < text.size()) std::filesystem::resize_file(path, at);  // a torn row
@@ -110,14 +110,15 @@ sweep_output::sweep_output(const pursuit_request& r)
     if (!r.plot.empty()) {
         std::string why = cannot_make(r.plot);
         if (!why.empty()) throw usage_error(why);
-        sl1_.resize((size_t)points_);
-        sl2_.resize((size_t)points_);
+        first_.resize((size_t)points_);
+        second_.resize((size_t)points_);
     }
     if (r.out.empty()) {
         binary_stream(1);
         out_ = stdout;
     } else {
-        if (r.resume) done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &sl1_, &sl2_);
+        if (r.resume)
+            done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &first_, &second_);
         out_ = std::fopen(partial_.c_str(), r.resume ? "ab" : "wb");
         if (!out_)
             throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
@@ -132,7 +133,8 @@ bool sweep_output::write(const std::map<long, std::string>& rows) {
     std::string batch;
     for (auto it = rows.find(done_); it != rows.end() && it->first == done_; ++it, done_++) {
         batch += it->second;
-        if (!sl1_.empty()) row_costs(it->second, &sl1_[(size_t)done_], &sl2_[(size_t)done_]);
+        if (!first_.empty())
+            row_plotted(r_, it->second, &first_[(size_t)done_], &second_[(size_t)done_]);
     }
     if (batch.empty()) return ok_;
     ok_ = ok_ && write_text(out_, batch) && std::fflush(out_) == 0;
@@ -158,6 +160,6 @@ int sweep_output::finish() {
                           ")");
     }
     std::string why;
-    if (!sl1_.empty() && !write_svg_plot(r_, sl1_, sl2_, &why)) return failed(why);
+    if (!first_.empty() && !write_svg_plot(r_, first_, second_, &why)) return failed(why);
     return 0;
 }

@@ -33,6 +33,6 @@ class sweep_output {
     std::FILE* out_ = nullptr;
     bool ok_ = true;
     int error_ = 0;
-    std::vector<float> sl1_, sl2_;  // the final costs, for the plot
+    std::vector<float> first_, second_;  // what the plot draws (row_plotted)
     std::unique_ptr<progress_line> shown_;
 };

@@ -25,7 +25,7 @@ const char* const sweep_header_without_game =
 namespace {
 
 const int fields = 31, check_fields = 2;
-const int sl1_field = 23, sl2_field = 24;
+const int iterations_field = 19, evaluations_field = 21, sl1_field = 23, sl2_field = 24;
 
 std::string number(float v) { return csv_number(v); }
 
@@ -97,8 +97,17 @@ bool whole_row(const pursuit_request& r, const std::string& row) {
     return split_at_commas(row).size() == (size_t)(fields + (r.check ? check_fields : 0));
 }
 
-void row_costs(const std::string& row, float* sl1, float* sl2) {
+void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second) {
     std::vector<std::string> f = split_at_commas(row);
-    *sl1 = std::strtof(f[sl1_field].c_str(), nullptr);
-    *sl2 = std::strtof(f[sl2_field].c_str(), nullptr);
+    auto value = [&](int field) { return std::strtof(f[(size_t)field].c_str(), nullptr); };
+    const std::string& v = r.plot_value;
+    if (v.empty()) {
+        *first = value(sl1_field);
+        *second = value(sl2_field);
+    } else {
+        *first = value(v == "sl1"          ? sl1_field
+                       : v == "sl2"        ? sl2_field
+                       : v == "iterations" ? iterations_field
+                                           : evaluations_field);
+    }
 }

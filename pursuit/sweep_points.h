@@ -29,6 +29,9 @@ std::string sweep_row(const pursuit_request& r, long i);
 // a row of the point begins with them.
 std::string row_inputs(const pursuit_request& r, const program& p);
 
-// Whether a row has the fields of a row of results; the costs it gives, for the plot.
+// Whether a row has the fields of a row of results.
 bool whole_row(const pursuit_request& r, const std::string& row);
-void row_costs(const std::string& row, float* sl1, float* sl2);
+
+// What r's plot draws of a row: both costs, or the value asked for (then
+// *second is left as it is).
+void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -329,6 +330,87 @@ TEST(PursuitCheck, SaysTheSameAloneAfterARunAndInASweep) {
         << lines[3];
 }
 
+// The numbers in a piece of SVG (an element's attributes, a path's d).
+std::vector<double> path_numbers(const std::string& d) {
+    std::vector<double> v;
+    for (size_t at = 0; at < d.size();) {
+        bool sign = (d[at] == '-' || d[at] == '.') && at + 1 < d.size() &&
+                    std::isdigit((unsigned char)d[at + 1]);
+        if (std::isdigit((unsigned char)d[at]) || sign) {
+            size_t used;
+            v.push_back(std::stod(d.substr(at), &used));
+            at += used;
+        } else {
+            at++;
+        }
+    }
+    return v;
+}
+
+// What the plot of a sweep over one setting draws: the title, x ticks at
+// round values, y ticks at whole multiples of one round step, and each
+// curve's points where the rows' values fall on the axes those ticks mark.
+TEST(PursuitSweep, PlotsItsRowsOnAxesWithRoundTicks) {
+    scratch at;
+    for (std::string value : {"", "iterations"}) {
+        std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:1:5", "--nmax", "3",
+                                         "--out", at("p.csv"), "--plot", at("p.svg")};
+        if (!value.empty()) args.insert(args.end(), {"--plot-value", value});
+        ran r = pursuit(args);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::string svg = read_file(at("p.svg"));
+        EXPECT_NE(svg.find(value.empty() ? ">gridsweep: final costs over rho<"
+                                         : ">gridsweep: iterations over rho<"),
+                  std::string::npos);
+        // Ticks: x labels under the plot (y="438"), y labels beside it (x="74").
+        std::vector<double> xs, x_at, ys, y_at;
+        for (size_t i = 0; (i = svg.find("<text x=\"", i)) != std::string::npos; i++) {
+            std::vector<double> n = path_numbers(svg.substr(i + 8, svg.find('>', i) - i - 8));
+            bool x_tick = n.size() == 2 && n[1] == 438, y_tick = n.size() == 2 && n[0] == 74;
+            if (!x_tick && !y_tick) continue;
+            double label = std::stod(svg.substr(svg.find('>', i) + 1));
+            if (x_tick) xs.push_back(label), x_at.push_back(n[0]);
+            if (y_tick) ys.push_back(label), y_at.push_back(n[1] - 4);
+        }
+        EXPECT_EQ(xs, (std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1}));
+        ASSERT_GE(ys.size(), 2u);
+        double step = ys[1] - ys[0];
+        for (size_t k = 0; k < ys.size(); k++) {
+            EXPECT_NEAR(ys[k], ys[0] + (double)k * step, 1e-9);
+            EXPECT_NEAR(std::remainder(ys[k], step), 0, 1e-9) << ys[k] << " a multiple of " << step;
+        }
+        // The curves: one point a row, at its rho and value, on the ticks' scales.
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream csv(read_file(at("p.csv")));
+        std::string line;
+        std::getline(csv, line);
+        while (std::getline(csv, line)) rows.push_back(fields(line));
+        ASSERT_EQ(rows.size(), 5u);
+        auto x_of = [&](double v) {
+            return x_at[0] + (v - xs[0]) * (x_at[5] - x_at[0]) / (xs[5] - xs[0]);
+        };
+        auto y_of = [&](double v) {
+            return y_at[0] + (v - ys[0]) * (y_at.back() - y_at[0]) / (ys.back() - ys[0]);
+        };
+        std::vector<int> columns = value.empty() ? std::vector<int>{23, 24} : std::vector<int>{19};
+        size_t from = 0;
+        for (int column : columns) {
+            from = svg.find("<path d=\"", from);
+            ASSERT_NE(from, std::string::npos) << "a curve for column " << column;
+            std::vector<double> n =
+                path_numbers(svg.substr(from + 9, svg.find('"', from + 9) - from - 9));
+            from++;
+            ASSERT_EQ(n.size(), 10u);
+            for (size_t i = 0; i < 5; i++) {
+                EXPECT_NEAR(n[2 * i], x_of(std::stod(rows[i][1])), 0.1);
+                EXPECT_NEAR(n[2 * i + 1], y_of(std::stod(rows[i][(size_t)column])), 0.15)
+                    << "row " << i << " column " << column;
+            }
+        }
+        EXPECT_EQ(svg.find("<path d=\"", from), std::string::npos) << "no other curve";
+    }
+}
+
 // Every row of a small sweep of each move set is what run gives for its point.
 TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
     for (const char* name : {"chauffeur", "gridsweep", "planesweep"}) {
@@ -470,7 +552,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
           "--plot", at("p.svg"), "--out", out},
          "--plot draws one or two varied settings, not 3"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
-         "--plot-value is sl1 or sl2, not 'sl3'"},
+         "--plot-value is sl1, sl2, iterations or evaluations, not 'sl3' (did you mean sl1?)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("none/x.csv")},
          "cannot write " + at("none/x.csv") + ".partial (No such file or directory)"},
