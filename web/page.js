@@ -1,5 +1,5 @@
 // The page: starts the program the address names (?program=NAME, with the
-// settings it gives, if any: rho, start, tmax, dpmin, nmax) in a Web Worker
+// settings it gives, if any: settings.js's names) in a Web Worker
 // and shows what it hands over. The picture canvas holds the program's own
 // 640 x 480 pixels (CSS scales it); the overlay, the faint comparison and the
 // whole world are drawn on canvases of their own beside it, from each
@@ -629,7 +629,7 @@ function start() {
   const why = cannot_run();
   if (why) { fail(why); return; }
   const settings = { program };
-  for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
+  for (const name of setting_names)
     if (address.has(name)) settings[name] = address.get(name);
   let worker;
   try {

@@ -10,12 +10,15 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement;
-  const names = ['rho', 'start', 'tmax', 'dpmin', 'nmax'];
-  const costates = ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'];
+  const names = setting_names;
+  // The settings whose values are lists: each item's name, in order.
+  const lists = { start: ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'], pursuer: ['x1', 'y1', 'theta'],
+                  evader: ['x2', 'y2'] };
+  const game = { pursuer: '0,0,0', evader: '-3,1', v1: '5', v2: '3', turn: '2.5' };
   const own = {
-    chauffeur: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '10' },
-    gridsweep: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '100' },
-    planesweep: { rho: '0', start: '0,0,0,1,0', tmax: '3', dpmin: '0.001', nmax: '1000' },
+    chauffeur: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '10', ...game },
+    gridsweep: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '100', ...game },
+    planesweep: { rho: '0', start: '0,0,0,1,0', tmax: '3', dpmin: '0.001', nmax: '1000', ...game },
   };
   const max_points = 10000;
   const program = new URLSearchParams(location.search).get('program');
@@ -29,7 +32,8 @@
   const here = new URLSearchParams(location.search);
   for (const n of names) $('set-' + n).value = here.has(n) ? here.get(n) : own[program][n];
   for (const id of ['vary', 'vary2']) {
-    for (const n of ['rho', 'tmax', 'dpmin', ...costates]) {
+    for (const n of ['rho', 'tmax', 'dpmin', ...lists.start, ...lists.pursuer, ...lists.evader,
+                     'v1', 'v2', 'turn']) {
       if (n === 'pa2' && program === 'planesweep') continue;
       $(id).add(new Option(n, n));
     }
@@ -64,13 +68,16 @@
   // The settings of a point: the panel's, with the varied ones set.
   function point_settings(varied) {
     const s = { ...own[program], ...chosen() };
-    const start = s.start.split(',');
     for (const [name, v] of varied) {
-      const c = costates.indexOf(name);
-      if (c >= 0) start[c] = String(v);
-      else s[name] = String(v);
+      const list = Object.keys(lists).find((l) => lists[l].includes(name));
+      if (!list) {
+        s[name] = String(v);
+        continue;
+      }
+      const items = s[list].split(',');
+      items[lists[list].indexOf(name)] = String(v);
+      s[list] = items.join(',');
     }
-    s.start = start.join(',');
     return s;
   }
 

@@ -5,13 +5,14 @@
 // 16 plus its colour), where each new picture begins, and each new picture's
 // facts (its iteration, trial step and world points). The wait for Enter ends
 // at once, as at the end of input. What to run comes in the first message:
-// { program }, with settings (rho, start, tmax, dpmin, nmax) to run `pursuit
+// { program }, with settings (settings.js's names) to run `pursuit
 // run PROGRAM` with them instead, and with mode: 'point', one point of a
 // sweep: no window and no pauses.
 //
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
 // loads only that.
+importScripts('settings.js');  // setting_names
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 
 let entries_sent = 0;
@@ -64,7 +65,7 @@ const output = {
 
 function start(asked) {
   const program = asked.program, settings = [];
-  for (const name of ['rho', 'start', 'tmax', 'dpmin', 'nmax'])
+  for (const name of setting_names)
     if (asked[name] !== undefined) settings.push('--' + name, String(asked[name]));
   const point = asked.mode === 'point';
   const with_pursuit = settings.length > 0 || point;

@@ -87,6 +87,26 @@ async function main() {
     check(JSON.stringify(costs2) === JSON.stringify(want2),
           'each cell of it has the native sweep\'s costs', JSON.stringify(costs2));
 
+    // The game's settings: a run from the address, and a sweep of a game
+    // setting inside a list (the evader's x2), against the native pursuit.
+    await page.goto(`${address}/?program=gridsweep&evader=2,-1&v2=2.5&nmax=20`);
+    await page.waitForFunction(() => document.documentElement.dataset.state !== 'running',
+                               { timeout: run_timeout_ms });
+    const game_expected = execFileSync(native, ['run', 'gridsweep', '--evader', '2,-1', '--v2',
+      '2.5', '--nmax', '20', '--no-window', '--no-pause'], { encoding: 'utf8' });
+    const game_text = await page.$eval('#transcript', (e) => e.textContent);
+    check(game_text === game_expected, 'a run in another game is pursuit run\'s',
+          `${game_text.length} characters, not ${game_expected.length}`);
+    const game_shown = await page.evaluate(() => ['evader', 'v2', 'v1', 'pursuer'].map(
+      (n) => document.getElementById('set-' + n).value));
+    check(game_shown.join('|') === '2,-1|2.5|5|0,0,0', 'the panel shows the game', game_shown.join('|'));
+    const [s4, costs4] = await sweep_on_page(page, { vary: 'x2', from: '1', to: '3', count: '3',
+                                                     vary2: 'turn', from2: '2', to2: '3', count2: '2' });
+    const want4 = native_costs(['--nmax', '20', '--evader', '2,-1', '--v2', '2.5',
+                                '--vary', 'x2=1:3:3', '--vary', 'turn=2:3:2']);
+    check(s4 === 'done' && JSON.stringify(costs4) === JSON.stringify(want4),
+          'a map over the game\'s settings has the native sweep\'s costs', `${s4} ${JSON.stringify(costs4)}`);
+
     // A setting the program refuses: the sweep says why.
     await page.evaluate(() => { document.getElementById('set-tmax').value = '5000'; });
     const [s3, , why] = await sweep_on_page(page, { vary: 'rho', from: '0', to: '1',
