@@ -9,15 +9,10 @@
 namespace {
 
 void print_result(const search& found) {
-    const float* p = found.p;
-    if (found.setup->has_pa2)
-        print(
-            "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f "
-            "pa2=%f\n",
-            found.game.rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
-    else
-        print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f px1=%f py1=%f pa1=%f px2=%f py2=%f\n",
-              found.game.rho, found.sl1, found.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+    char costates[console_line_capacity];
+    format_costates(costates, sizeof costates, *found.setup, found.p, " ");
+    print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f %s\n", found.game.rho, found.sl1,
+          found.sl2, costates);
 }
 
 // The result block's state lives as long as the process: the window's

@@ -77,9 +77,9 @@ std::vector<float> read_floats(const std::string& option, size_t count, const ch
 // The start costates px1,py1,pa1,px2,py2[,pa2]: six, or five for a set
 // without pa2.
 void read_start(program& prog, const std::string& text) {
-    bool six = prog.setup.has_pa2;
+    size_t wanted = (size_t)costate_count(prog.setup);
+    bool six = wanted == max_costates;
     std::vector<std::string> parts = split_at_commas(text);
-    size_t wanted = six ? 6 : 5;
     if (parts.size() != wanted)
         throw usage_error("--start takes " + std::to_string(wanted) +
                           " costates, px1,py1,pa1,px2,py2" + (six ? ",pa2" : "") + ", not '" +
@@ -108,11 +108,12 @@ void set_checked(program& prog, const std::string& what, setting s, float v) {
 }
 
 setting read_setting_name(const program& prog, const std::string& name) {
-    if (name == "pa2" && !prog.setup.has_pa2)
+    bool held = costate_count(prog.setup) > pa2;
+    if (name == "pa2" && !held)
         throw usage_error("--vary cannot vary pa2: this program's costates have none");
     std::vector<std::string> known;
     for (const named_setting& s : settings_by_name) {
-        if (s.what == setting::pa2 && !prog.setup.has_pa2) continue;
+        if (s.what == setting::pa2 && !held) continue;
         if (name == s.name) return s.what;
         known.push_back(s.name);
     }

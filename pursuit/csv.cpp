@@ -17,6 +17,13 @@ std::string csv_number(float v) {
     return out;
 }
 
+std::string csv_costates(const search_setup& setup, const float* p) {
+    std::string fields;
+    for (int c = 0; c < max_costates; c++)
+        fields += (c > 0 ? "," : "") + (c < costate_count(setup) ? csv_number(p[c]) : "");
+    return fields;
+}
+
 bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
     std::string partial = path + ".partial";
     std::FILE* f = std::fopen(partial.c_str(), "wb");

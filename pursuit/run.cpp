@@ -42,8 +42,7 @@ std::string history_of(const search& found) {
     for (const search_line& l : found.history) {
         text += std::to_string(l.iteration);
         for (float v : {l.dp, l.sl1, l.sl2}) text += "," + csv_number(v);
-        for (int c = px1; c <= pa2; c++)
-            text += "," + (c == pa2 && !found.setup->has_pa2 ? std::string() : csv_number(l.p[c]));
+        text += "," + csv_costates(*found.setup, l.p);
         text += row_end;
     }
     return text;

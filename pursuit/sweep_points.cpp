@@ -45,8 +45,7 @@ std::string row_inputs(const pursuit_request& r, const program& p) {
     const scenario& g = p.game;
     std::string row = r.name + "," + number(g.rho) + "," + number(p.tmax) + "," + number(p.dpmin) +
                       "," + std::to_string(p.nmax) + ",";
-    for (int i = px1; i <= pa2; i++)
-        row += (i == pa2 && !p.setup.has_pa2 ? std::string() : number(p.start[i])) + ",";
+    row += csv_costates(p.setup, p.start.data()) + ",";
     for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row += number(v) + ",";
     return row;
 }
@@ -83,8 +82,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
     std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +
                       "," + std::to_string(found.stats().evaluations) + "," + number(found.dp) +
                       "," + number(found.sl1) + "," + number(found.sl2);
-    for (int c = px1; c <= pa2; c++)
-        row += "," + (c == pa2 && !p.setup.has_pa2 ? std::string() : number(found.p[c]));
+    row += "," + csv_costates(p.setup, found.p);
     if (r.check) {  // how much lower each player's own cost comes alone
         alone pursuer, evader;
         check_both(p, found, &pursuer, &evader);

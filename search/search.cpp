@@ -25,15 +25,9 @@ void print_progress(search& state, const char* head, int iteration) {
         state.history.push_back(kept);
     }
     if (!state.options.drawn && !state.options.printed) return;  // a sweep's point: no line
-    const float* p = state.p;
-    char line[console_line_capacity];
-    if (state.setup->has_pa2)
-        format_line(line, sizeof line,
-                    "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f pa2=%f", head, state.sl1,
-                    state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2]);
-    else
-        format_line(line, sizeof line, "%ssl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f py2=%f", head,
-                    state.sl1, state.sl2, p[px1], p[py1], p[pa1], p[px2], p[py2]);
+    char costates[console_line_capacity], line[console_line_capacity];
+    format_costates(costates, sizeof costates, *state.setup, state.p, "  ");
+    format_line(line, sizeof line, "%ssl1=%f sl2=%f  %s", head, state.sl1, state.sl2, costates);
     if (state.options.drawn) label_picture({line, iteration, state.dp, state.sl1, state.sl2});
     if (state.options.printed) print("%s\n", line);
 }
@@ -83,6 +77,13 @@ struct search_loop {
         return true;
     }
 };
+
+void format_costates(char* out, size_t size, const search_setup& setup, const float* p,
+                     const char* gap) {
+    size_t n = format_line(out, size, "px1=%f py1=%f pa1=%f%spx2=%f py2=%f", p[px1], p[py1], p[pa1],
+                           gap, p[px2], p[py2]);
+    if (costate_count(setup) > pa2 && n < size) format_line(out + n, size - n, " pa2=%f", p[pa2]);
+}
 
 // Candidate and p may be the same costates.
 void apply_move(const float* p, const move& m, float* candidate) {

@@ -4,6 +4,7 @@
 // that changed the costs and halves after one that did not.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,13 @@ search start_search(const search_setup& setup, const scenario& game, float tmax,
 // One iteration from the current costates: redraw them, print the progress
 // line, run the move set, double or halve dp.
 void iterate(search& s);
+
+// The costates p of a set as the console prints them, into out:
+// "px1=… py1=… pa1=…", gap, "px2=… py2=…", then " pa2=…" where the set
+// holds it (the search's lines part the groups by two spaces, the result
+// block by one).
+void format_costates(char* out, size_t size, const search_setup& setup, const float* p,
+                     const char* gap);
 
 // The move sets.
 void pattern_moves(trials& t);  // chauffeur: forward, else back, per direction

@@ -39,6 +39,11 @@ struct search_setup {
     pacing pace;   // pacing inside every evaluation
 };
 
+// The costates a program's set holds, the first ones of the order above: all
+// six, or five without pa2. What a set does not hold is neither searched nor
+// printed, and a CSV leaves its field empty.
+inline int costate_count(const search_setup& setup) { return setup.has_pa2 ? max_costates : pa2; }
+
 // Work an unpaced search leaves out without changing a single result, each on
 // a switch of its own so that tests can compare and the benchmark can measure.
 struct savings {
