@@ -14,6 +14,7 @@
 #include "search/check.h"
 #include "search/evaluator.h"
 #include "tests/expected_drawings.h"
+#include "tests/fixture_writer.h"
 #include "tests/recording_graphics.h"
 
 namespace {
@@ -138,6 +139,38 @@ TEST(Search, AnIterationFromNonFiniteCostatesChangesNothingButDoublesTheStep) {
     }
 }
 
+// What a program's whole search draws, unpaced, as recording_graphics.cpp
+// digests it picture by picture.
+std::vector<uint64_t> pictures_drawn(const program& prog) {
+    search_setup setup = prog.setup;
+    setup.pace = pacing::none;
+    start_recording();
+    testing::internal::CaptureStdout();
+    solve(setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax);
+    testing::internal::GetCapturedStdout();
+    return recorded.pictures;
+}
+
+// Writes tests/expected_drawings.cpp again from this build's searches, to
+// the file PURSUIT_FIXTURE names (docs/testing.md).
+TEST(Search, DISABLED_WritesItsFixture) {
+    ASSERT_NE(fixture_path(), "") << "PURSUIT_FIXTURE names the file to write";
+    std::string text =
+        "// What each program's whole search draws, picture by picture (a digest of\n"
+        "// each clear and the pixels after it, in order), as the programs have always\n"
+        "// drawn it; chauffeur unpaced, since its pauses draw nothing. Written down\n"
+        "// from a run whose every transcript and picture was checked.\n"
+        "#include \"tests/expected_drawings.h\"\n\n";
+    const char* names[] = {"chauffeur_drawn", "gridsweep_drawn", "planesweep_drawn"};
+    const program* programs[] = {&chauffeur_program, &gridsweep_program, &planesweep_program};
+    for (int p = 0; p < 3; p++) text += digest_array(names[p], pictures_drawn(*programs[p]));
+    text += "\nconst expected_drawing expected_drawings[3] = {\n";
+    for (const char* name : {"chauffeur", "gridsweep", "planesweep"})
+        text += std::string("    {\"") + name + "\", " + name + "_drawn, sizeof " + name +
+                "_drawn / sizeof *" + name + "_drawn},\n";
+    EXPECT_TRUE(write_fixture(text + "};\n")) << fixture_path();
+}
+
 // Everything a whole search draws, each clear and each pixel in order, as
 // the programs have always drawn it (chauffeur unpaced: its pauses draw
 // nothing). A difference is reported at the first picture that differs.
@@ -146,13 +179,7 @@ TEST(Search, DrawsWhatItHasAlwaysDrawn) {
     for (int p = 0; p < 3; p++) {
         const program& prog = *programs[p];
         const expected_drawing& expected = expected_drawings[p];
-        search_setup setup = prog.setup;
-        setup.pace = pacing::none;
-        start_recording();
-        testing::internal::CaptureStdout();
-        solve(setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax);
-        testing::internal::GetCapturedStdout();
-        const std::vector<uint64_t>& drawn = recorded.pictures;
+        const std::vector<uint64_t> drawn = pictures_drawn(prog);
         std::size_t same = 0;
         while (same < drawn.size() && same < expected.count &&
                drawn[same] == expected.pictures[same])

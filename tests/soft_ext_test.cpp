@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/ext_cases.h"
+#include "tests/fixture_writer.h"
 #include "tests/soft_ext_digests.h"
 #include "tests/x87.h"
 
@@ -221,6 +222,23 @@ TEST(SoftExt, AgreesWithTheX87Unit) {
     });
     EXPECT_EQ(wrong, 0);
     expect_recorded(digest_of(x87));
+}
+
+// Writes tests/soft_ext_digests.cpp again from the x87 unit's outcomes, to
+// the file PURSUIT_FIXTURE names (docs/testing.md); the digest of all pairs
+// goes into soft_ext_digests.h by hand, as this prints it.
+TEST(SoftExt, DISABLED_WritesItsFixture) {
+    ASSERT_NE(fixture_path(), "") << "PURSUIT_FIXTURE names the file to write";
+    digests d = digest_of(x87);
+    std::string text =
+        "// The digest of our extended type's outcomes on each block of pairs in the\n"
+        "// stream, recorded from the x87 unit (see soft_ext_digests.h).\n"
+        "#include \"tests/soft_ext_digests.h\"\n\n" +
+        digest_array("recorded_blocks", d.blocks) +
+        "const std::size_t recorded_block_count = sizeof recorded_blocks / sizeof "
+        "*recorded_blocks;\n";
+    EXPECT_TRUE(write_fixture(text)) << fixture_path();
+    std::printf("recorded_digest = %lluu\n", (unsigned long long)d.whole);
 }
 #endif
 

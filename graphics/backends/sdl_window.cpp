@@ -28,13 +28,40 @@ const int frame_ms = 16;  // the picture is presented about 60 times a second
 // file put aside (sdl_guards.h), else empty.
 const char* endless_authority = nullptr;
 
+struct screen;
+
+// What a frame hands its presenter: what changed in it (frame_picture), the
+// window's size, and whether SDL was told a wrong one.
+struct frame_shown {
+    int what, width, height;
+    bool told_wrong;
+};
+
 struct screen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     x_image* x = nullptr;  // used where SDL's renderer could not be made
+    // The presenter, chosen when the screen opens: SDL's renderer or X images.
+    void (*show)(screen& sc, const frame_shown& f) = nullptr;
     uint32_t pixels[graph_width * graph_height];
 };
+
+// Through SDL's renderer: the picture scaled to the window, in proportion.
+void show_with_renderer(screen& sc, const frame_shown& f) {
+    if (f.what & frame_picture)
+        SDL_UpdateTexture(sc.texture, nullptr, sc.pixels, graph_width * sizeof(uint32_t));
+    SDL_SetRenderDrawColor(sc.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sc.renderer);
+    SDL_RenderCopy(sc.renderer, sc.texture, nullptr, nullptr);
+    SDL_RenderPresent(sc.renderer);
+}
+
+// Through X images (x11_image.h), drawn again only when something changed.
+void show_with_x_image(screen& sc, const frame_shown& f) {
+    if ((f.what & frame_picture) || x_image_stale(sc.x) || f.told_wrong)
+        present_x_image(sc.x, sc.pixels, f.width, f.height);
+}
 
 // SDL's video driver: the user's own choice if set, else the desktop's.
 const char* desktop_driver() {
@@ -123,14 +150,20 @@ const char* open_screen(screen& sc, const char* title) {
     // SDL's renderer where it shows the picture exactly, else X images.
     if (sc.window && (!on_x11() || full_colour(sc.window)))
         sc.renderer = SDL_CreateRenderer(sc.window, -1, renderer_flags);
-    if (sc.window && !sc.renderer && on_x11() && (sc.x = open_x_image(sc.window))) return nullptr;
+    if (sc.window && !sc.renderer && on_x11() && (sc.x = open_x_image(sc.window))) {
+        sc.show = show_with_x_image;
+        return nullptr;
+    }
     if (sc.renderer) {
         // The picture scales with the window, keeping its proportions.
         SDL_RenderSetLogicalSize(sc.renderer, graph_width, graph_height);
         sc.texture = SDL_CreateTexture(sc.renderer, SDL_PIXELFORMAT_RGB888,
                                        SDL_TEXTUREACCESS_STREAMING, graph_width, graph_height);
     }
-    if (sc.texture) return nullptr;
+    if (sc.texture) {
+        sc.show = show_with_renderer;
+        return nullptr;
+    }
     std::snprintf(why, sizeof why, "no window could be opened (%s)", SDL_GetError());
     return why;
 }
@@ -157,21 +190,11 @@ void present(screen& sc) {
     bool known = x11_window_size(sc.window, &real_width, &real_height);
     bool told_wrong = known && (real_width != width || real_height != height);
     if (told_wrong) SDL_SetWindowSize(sc.window, real_width, real_height);
-    if (!sc.renderer) {
-        if (known) {
-            width = real_width;
-            height = real_height;
-        }
-        if ((what & frame_picture) || x_image_stale(sc.x) || told_wrong)
-            present_x_image(sc.x, sc.pixels, width, height);
-        return;
+    if (known) {
+        width = real_width;
+        height = real_height;
     }
-    if (what & frame_picture)
-        SDL_UpdateTexture(sc.texture, nullptr, sc.pixels, graph_width * sizeof(uint32_t));
-    SDL_SetRenderDrawColor(sc.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sc.renderer);
-    SDL_RenderCopy(sc.renderer, sc.texture, nullptr, nullptr);
-    SDL_RenderPresent(sc.renderer);
+    sc.show(sc, {what, width, height, told_wrong});
 }
 
 // The keys the window answers, and what each does.

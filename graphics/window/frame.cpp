@@ -11,24 +11,15 @@
 
 #include "graphics/picture/picture.h"
 #include "graphics/window/replay.h"
+#include "graphics/window/state.h"
 #include "graphics/window/views.h"
 #include "graphics/window/window.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The end of the run: the program has stopped drawing and waits for Enter.
-std::atomic<bool> finished{false};
-void (*on_enter)() = nullptr;  // what Enter in the window does, once the run is over
-
-// The rest is the window thread's.
 const char keys_hint[] =
     "keys: Home Left Right End Space replay, O overlay, W world, H help, S saves, Enter closes";
-char title_shown[window_title_capacity] = "";
-uint32_t exact[graph_width * graph_height];  // the exact picture shown
-view_switches views;
-bool views_changed = false;
-int facts_shown = -2;  // the picture whose facts the views last drew
 
 // The picture shown: during the run the one the search last finished (whose
 // pixels may already be those of the next being drawn), then the replay's.
@@ -61,61 +52,65 @@ void compose_title(char* out, int size, bool done, int k, const picture_facts* f
 }
 
 bool switch_view(window_key k) {
-    bool* which = k == window_key::overlay ? &views.overlay
-                  : k == window_key::world ? &views.world
-                  : k == window_key::help  ? &views.help
+    window_state& w = the_window();
+    bool* which = k == window_key::overlay ? &w.views.overlay
+                  : k == window_key::world ? &w.views.world
+                  : k == window_key::help  ? &w.views.help
                                            : nullptr;
     if (!which) return false;
     *which = !*which;
-    views_changed = true;
+    w.views_changed = true;
     return true;
 }
 
 }  // namespace
 
 void frames_show_run_over(void (*enter)()) {
-    on_enter = enter;
-    finished.store(true, std::memory_order_release);
+    window_state& w = the_window();
+    w.on_enter = enter;
+    w.finished.store(true, std::memory_order_release);
 }
 
 void window_key_pressed(window_key k) {
+    window_state& w = the_window();
     if (switch_view(k)) return;
-    if (!finished.load(std::memory_order_acquire)) return;  // the search is still drawing
+    if (!w.finished.load(std::memory_order_acquire)) return;  // the search is still drawing
     if (k == window_key::enter) {
-        if (on_enter) on_enter();
+        if (w.on_enter) w.on_enter();
         return;
     }
     replay_key(k);
 }
 
 int window_frame(uint32_t* rgb, char* title, int title_size) {
+    window_state& w = the_window();
     int what = 0;
-    bool done = finished.load(std::memory_order_acquire);
+    bool done = w.finished.load(std::memory_order_acquire);
     bool exact_changed = false;
     if (done && replay_shows_kept()) {
-        exact_changed = replay_picture(exact);
+        exact_changed = replay_picture(w.exact);
     } else if (picture_take_changed()) {
-        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, exact + y * graph_width);
+        for (int y = 0; y < graph_height; y++) picture_row_rgb(y, w.exact + y * graph_width);
         exact_changed = true;
     }
     int k = shown_picture(done);
     picture_facts facts;
     bool has_facts = picture_kept_facts(k, &facts);
-    if (exact_changed || views_changed || (views.any() && k != facts_shown)) {
-        std::memcpy(rgb, exact, sizeof exact);
-        if (views.any()) {
+    if (exact_changed || w.views_changed || (w.views.any() && k != w.facts_shown)) {
+        std::memcpy(rgb, w.exact, sizeof w.exact);
+        if (w.views.any()) {
             char named[40] = "";
             if (has_facts) picture_what(facts, named, sizeof named);
-            draw_views(rgb, views, has_facts ? &facts : nullptr, named);
+            draw_views(rgb, w.views, has_facts ? &facts : nullptr, named);
         }
-        facts_shown = k;
-        views_changed = false;
+        w.facts_shown = k;
+        w.views_changed = false;
         what |= frame_picture;
     }
-    char wanted[sizeof title_shown];
+    char wanted[sizeof w.title_shown];
     compose_title(wanted, sizeof wanted, done, k, has_facts ? &facts : nullptr);
-    if (std::strcmp(wanted, title_shown) != 0) {
-        std::snprintf(title_shown, sizeof title_shown, "%s", wanted);
+    if (std::strcmp(wanted, w.title_shown) != 0) {
+        std::snprintf(w.title_shown, sizeof w.title_shown, "%s", wanted);
         std::snprintf(title, (size_t)title_size, "%s", wanted);
         what |= frame_title;
     }

@@ -1,9 +1,8 @@
 // The BGI calls over a window backend, and the window's life: initgraph
 // starts the window thread and waits for it at most window_start_limit_ms; at
 // process end the window is closed within window_stop_limit_ms. What the
-// window shows each frame and what its keys do is frame.cpp's. The state
-// shared with the window thread is allocated once and never freed, so no exit
-// handler can destroy it while that thread may still use it.
+// window shows each frame and what its keys do is frame.cpp's. All of the
+// window's state is one value (state.h).
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "graphics/picture/picture.h"
 #include "graphics/window/frame.h"
+#include "graphics/window/state.h"
 #include "graphics/window/window.h"
 #include "platform/platform.h"
 
@@ -30,18 +30,9 @@ int start_limit_ms() {
     return ms > 0 && ms < window_start_limit_ms ? ms : window_start_limit_ms;
 }
 
-struct shared_life {
-    std::mutex m;
-    std::condition_variable changed;
-    window_life now = window_life::idle;
-};
-shared_life* life = new shared_life;  // lives as long as the process
-
-int last_result = graph_no_window;
-void (*end_on_close)() = nullptr;
-char problem[200];  // why there is no window, for the user
-
-void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s", what); }
+void set_problem(const char* what) {
+    std::snprintf(the_window().problem, sizeof the_window().problem, "%s", what);
+}
 
 // Moves the life from one of the states in from to next, with the reason
 // (when given) written in the same step, so that whoever sees the new state
@@ -49,12 +40,13 @@ void set_problem(const char* what) { std::snprintf(problem, sizeof problem, "%s"
 // when it was in none of them.
 bool change_life(std::initializer_list<window_life> from, window_life next,
                  const char* why = nullptr) {
-    std::lock_guard<std::mutex> lock(life->m);
+    window_state& w = the_window();
+    std::lock_guard<std::mutex> lock(w.life_lock);
     for (window_life f : from)
-        if (life->now == f) {
+        if (w.life == f) {
             if (why) set_problem(why);
-            life->now = next;
-            life->changed.notify_all();
+            w.life = next;
+            w.life_changed.notify_all();
             return true;
         }
     return false;
@@ -62,10 +54,11 @@ bool change_life(std::initializer_list<window_life> from, window_life next,
 
 // Waits until the life has left state, for at most limit_ms; returns it.
 window_life wait_while(window_life state, int limit_ms) {
-    std::unique_lock<std::mutex> lock(life->m);
-    life->changed.wait_for(lock, std::chrono::milliseconds(limit_ms),
-                           [state] { return life->now != state; });
-    return life->now;
+    window_state& w = the_window();
+    std::unique_lock<std::mutex> lock(w.life_lock);
+    w.life_changed.wait_for(lock, std::chrono::milliseconds(limit_ms),
+                            [&w, state] { return w.life != state; });
+    return w.life;
 }
 
 // At process end the window closes and SDL shuts down; a window that cannot
@@ -77,6 +70,11 @@ void stop_window() {
 
 }  // namespace
 
+window_state& the_window() {
+    static window_state* state = new window_state;  // lives as long as the process
+    return *state;
+}
+
 bool window_opened() { return change_life({window_life::opening}, window_life::open); }
 void window_failed(const char* why) {
     change_life({window_life::opening}, window_life::failed, why);
@@ -86,22 +84,24 @@ bool window_lost(const char* why) {
     return change_life({window_life::open, window_life::closing}, window_life::lost);
 }
 bool window_closing() {
-    std::lock_guard<std::mutex> lock(life->m);
-    return life->now == window_life::closing;
+    window_state& w = the_window();
+    std::lock_guard<std::mutex> lock(w.life_lock);
+    return w.life == window_life::closing;
 }
 void window_closed() { change_life({window_life::closing}, window_life::closed); }
 void window_close_clicked() {
-    if (end_on_close) end_on_close();
+    if (the_window().end_on_close) the_window().end_on_close();
 }
 
 void park_thread() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-void on_window_close(void (*end)()) { end_on_close = end; }
+void on_window_close(void (*end)()) { the_window().end_on_close = end; }
 
 void initgraph(int* driver, int* mode, const char* /*path*/) {
-    last_result = graph_no_window;
+    window_state& w = the_window();
+    w.result = graph_no_window;
     const char* reason = "the driver asked for is not DETECT";
     if (*driver != DETECT || !window_can_open(&reason)) {
         set_problem(reason);
@@ -127,28 +127,29 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     if (wait_while(window_life::opening, start_limit_ms()) == window_life::opening)
         change_life({window_life::opening}, window_life::abandoned, silent);
     if (wait_while(window_life::opening, 0) != window_life::open) return;
-    problem[0] = 0;
+    w.problem[0] = 0;
     picture_start_keeping();
     if (window_has_thread) std::atexit(stop_window);
-    last_result = graph_ok;
+    w.result = graph_ok;
     *driver = VGA;
     *mode = VGAHI;
 }
 
-int graphresult() { return last_result; }
+int graphresult() { return the_window().result; }
 
-const char* window_problem() { return problem[0] ? problem : nullptr; }
+const char* window_problem() { return the_window().problem[0] ? the_window().problem : nullptr; }
 
 bool window_wait_for_enter(void (*enter)()) {
-    if (last_result != graph_ok) return false;
+    if (the_window().result != graph_ok) return false;
     picture_stop_keeping();
     frames_show_run_over(enter);
     return window_has_thread;
 }
 
 bool window_thread_stuck() {
-    std::lock_guard<std::mutex> lock(life->m);
-    return life->now == window_life::abandoned || life->now == window_life::lost;
+    window_state& w = the_window();
+    std::lock_guard<std::mutex> lock(w.life_lock);
+    return w.life == window_life::abandoned || w.life == window_life::lost;
 }
 
 void restorecrtmode() {}

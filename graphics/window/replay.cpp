@@ -8,28 +8,26 @@
 
 #include "graphics/picture/picture.h"
 #include "graphics/picture/png.h"
+#include "graphics/window/state.h"
 #include "platform/platform.h"
 
 namespace {
 
 const int replay_step_ms = 100;  // Space plays about ten pictures a second
 
-struct replay_state {
-    int shown = -1;  // the kept picture shown; -1, the live picture (the final one)
-    int drawn = -2;  // the kept picture last handed to the window
-    bool playing = false;
-    std::chrono::steady_clock::time_point next_step;
-    char said[400] = "";  // what the last S did, until the next key
-};
-replay_state replay;
+replay_state& the_replay() { return the_window().replay; }
 
 // The shown picture's number, 1 for the first, the count for the final.
-int shown_number() { return replay.shown < 0 ? picture_kept_count() : replay.shown + 1; }
+int shown_number() {
+    const replay_state& replay = the_replay();
+    return replay.shown < 0 ? picture_kept_count() : replay.shown + 1;
+}
 
 // S: the shown picture, exactly its pixels, into PROGRAM-NNN.png in the
 // current folder; what happened goes to the title.
 void save_shown() {
-    static uint32_t rgb[graph_width * graph_height];  // the window thread's
+    replay_state& replay = the_replay();
+    uint32_t* rgb = the_window().saved;
     if (replay.shown < 0)
         for (int y = 0; y < graph_height; y++) picture_row_rgb(y, rgb + y * graph_width);
     else
@@ -45,6 +43,7 @@ void save_shown() {
 // Space: pauses a playing replay; else plays from the shown picture, or from
 // the first when the final one is shown.
 void play_or_pause(int now, int count) {
+    replay_state& replay = the_replay();
     if (replay.playing) {
         replay.playing = false;
         replay.shown = now;
@@ -58,6 +57,7 @@ void play_or_pause(int now, int count) {
 }  // namespace
 
 void replay_key(window_key k) {
+    replay_state& replay = the_replay();
     int count = picture_kept_count();
     if (count == 0) return;
     replay.said[0] = 0;
@@ -79,6 +79,7 @@ void replay_key(window_key k) {
 }
 
 bool replay_shows_kept() {
+    replay_state& replay = the_replay();
     if (replay.playing && std::chrono::steady_clock::now() >= replay.next_step) {
         replay.shown++;
         replay.next_step += std::chrono::milliseconds(replay_step_ms);
@@ -88,12 +89,13 @@ bool replay_shows_kept() {
 }
 
 bool replay_picture(uint32_t* rgb) {
+    replay_state& replay = the_replay();
     if (replay.shown == replay.drawn) return false;
     picture_kept_rgb(replay.shown, rgb);
     replay.drawn = replay.shown;
     return true;
 }
 
-int replay_shown() { return replay.shown; }
+int replay_shown() { return the_replay().shown; }
 
-const char* replay_said() { return replay.said; }
+const char* replay_said() { return the_replay().said; }
