@@ -607,55 +607,46 @@ TEST_P(Display, ThatAnswersTooLateNeverShowsAWindow) {
                              ": the display did not answer within 1 s: running without a window\n");
 }
 
-// A display killed while SDL creates the window: no hang, no window, the
-// whole run.
-TEST_P(Display, KilledWhileTheWindowOpensCountsAsNone) {
+// Faults of the display and of the window system's library, each made by
+// the display fault hook, cost only the window: the whole run (the
+// transcript without a window where none opened), status 0 after Enter, and
+// on standard error exactly the reason, if any. The faults: a request the
+// server refuses as the window closes (an event sent to a window that no
+// longer exists); a fault in the library on the window thread as the window
+// is created, or once the search is over; and, last since it leaves no
+// server, a display killed while SDL creates the window.
+TEST_P(Display, FaultsCostOnlyTheWindow) {
     const program_case& c = GetParam();
-    child ch = start(program_path(c.name), {}, input::pipe,
-                     {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
-                      "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid),
-                      asan_options("verify_asan_link_order=0")});
-    expect_whole_run(ch, transcript(c.name));
-}
-
-// A request the server refuses as the window closes (an event sent to a
-// window that no longer exists) ends nothing early: the whole run, status 0
-// after Enter, and nothing on standard error.
-TEST_P(Display, RefusingARequestCostsNothing) {
-    const program_case& c = GetParam();
-    child ch = start(program_path(c.name), {}, input::pipe,
-                     {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
-                      "REFUSED_REQUEST_AT_CLOSE=1", asan_options("verify_asan_link_order=0")});
-    expect_whole_run(ch, windowed_transcript(c.name));
-    EXPECT_EQ(ch.errors, "");
-}
-
-// A fault in the window system's library on the window thread takes the
-// window, and nothing else: as the window is created (no window: the
-// transcript without one, and the reason), or once the search is over (the
-// window stops, and standard error says so). The whole run either way, status
-// 0 after Enter.
-TEST_P(Display, AFaultInTheWindowsLibraryCostsOnlyTheWindow) {
-    const program_case& c = GetParam();
+    const std::string name = c.name;
     const std::string why = "the window system's library failed (signal 11, Segmentation fault)";
     const struct {
-        const char* at;
+        const char* fault;
+        std::string hook;  // the hook's setting
         std::string whole, errors;
     } cases[] = {
-        {"create", transcript(c.name), c.name + (": " + why) + ": running without a window\n"},
-        {"done", windowed_transcript(c.name), c.name + (": the window stopped: " + why) + "\n"},
+        {"refusing a request at the close", "REFUSED_REQUEST_AT_CLOSE=1", windowed_transcript(name),
+         ""},
+        {"library fault as the window is made", "CRASH_WINDOW_AT=create", transcript(name),
+         name + ": " + why + ": running without a window\n"},
+        {"library fault once the search is over", "CRASH_WINDOW_AT=done", windowed_transcript(name),
+         name + ": the window stopped: " + why + "\n"},
+        // Last: it leaves no server for a case after it.
+        {"killed while the window opens", "KILL_DISPLAY_BEFORE_WINDOW=" + std::to_string(own.pid),
+         transcript(name), name + ": the display connection was lost: running without a window\n"},
     };
     for (const auto& f : cases) {
-        child ch = start(
-            program_path(c.name), {}, input::pipe,
-            {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK,
-             std::string("CRASH_WINDOW_AT=") + f.at, asan_options("verify_asan_link_order=0")});
-        EXPECT_TRUE(read_until(ch, f.whole, run_timeout_ms)) << f.at;
-        EXPECT_TRUE(read_errors_until(ch, f.errors, run_timeout_ms)) << f.at << ": " << ch.errors;
+        child ch = start(program_path(name), {}, input::pipe,
+                         {"DISPLAY=" + own.display, "LD_PRELOAD=" DISPLAY_FAULT_HOOK, f.hook,
+                          asan_options("verify_asan_link_order=0")});
+        EXPECT_TRUE(read_until(ch, f.whole, run_timeout_ms)) << f.fault;
+        if (!f.errors.empty()) {
+            EXPECT_TRUE(read_errors_until(ch, f.errors, run_timeout_ms))
+                << f.fault << ": " << ch.errors;
+        }
         send(ch, "\n");
-        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << f.at << ": " << ch.errors;
-        EXPECT_EQ(ch.output, f.whole) << f.at;
-        EXPECT_EQ(ch.errors, f.errors) << f.at;
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << f.fault << ": " << ch.errors;
+        EXPECT_EQ(ch.output, f.whole) << f.fault;
+        EXPECT_EQ(ch.errors, f.errors) << f.fault;
     }
 }
 
