@@ -1,7 +1,8 @@
 // Reading pursuit's command line (command_line.h). A setting's text is read
 // as the C library reads a float (strtof) or an int, and must be wholly a
-// number; a count below 1 and a tmax above 1000 are refused, and so are a
-// game setting that is not finite and a negative speed or turn rate.
+// number; a count below 1, a tmax that is not above 0 or is above 1000, a
+// rho or game setting that is not finite, and a negative speed or turn rate
+// are refused.
 #include "pursuit/command_line.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include "programs/settings.h"
+#include "pursuit/csv.h"
 
 namespace {
 
@@ -55,8 +57,10 @@ long read_count(const std::string& what, const std::string& text) {
     char* end;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (!wholly(text.c_str(), end) || errno == ERANGE || v > INT_MAX || v < INT_MIN)
+    if (!wholly(text.c_str(), end))
         throw usage_error(what + " is not a whole number: '" + text + "'");
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        throw usage_error(what + " must be at most " + std::to_string(INT_MAX) + ", not " + text);
     if (v < 1) throw usage_error(what + " must be at least 1, not " + text);
     return v;
 }
@@ -89,13 +93,17 @@ void read_start(program& prog, const std::string& text) {
 }
 
 bool is_game(setting s) { return s >= setting::x1; }
+// The settings that must be finite: the scenario's.
+bool must_be_finite(setting s) { return s == setting::rho || is_game(s); }
 bool is_rate(setting s) { return s >= setting::v1; }
 
 // A value of setting s that the search cannot take, refused with what names it.
 void check_value(const std::string& what, setting s, float v) {
     if (s == setting::tmax && v > max_tmax) throw usage_error("tmax above 1000 is refused");
-    if (is_game(s) && !std::isfinite(v))
-        throw usage_error(what + " must be a finite number, not " + std::to_string(v));
+    if (s == setting::tmax && !(v > 0))
+        throw usage_error("tmax must be above 0 (the horizon), not " + csv_number(v));
+    if (must_be_finite(s) && !std::isfinite(v))
+        throw usage_error(what + " must be a finite number, not " + csv_number(v));
     if (is_rate(s) && v < 0)
         throw usage_error(what + " must not be negative (" + setting_name(s) + " is a " +
                           (s == setting::turn ? "turn rate" : "speed") + ")");
@@ -135,10 +143,18 @@ varied read_vary(const program& prog, const std::string& text) {
     double to = read_double("--vary's TO", text.substr(c1 + 1, c2 - c1 - 1));
     long count = read_count("--vary's COUNT", text.substr(c2 + 1));
     if (count > max_sweep_points) throw usage_error("more than 100 million points");
-    for (long i = 0; i < count; i++)
-        v.values.push_back(count == 1
-                               ? (float)from
-                               : (float)(from + (double)i * (to - from) / (double)(count - 1)));
+    double step = count == 1 ? 0 : (to - from) / (double)(count - 1);
+    if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))
+        throw usage_error("--vary's FROM and TO must make a grid of finite numbers, not '" + text +
+                          "'");
+    for (long i = 0; i < count; i++) {
+        float value = count == 1 ? (float)from
+                                 : (float)(from + (double)i * (to - from) / (double)(count - 1));
+        if (!std::isfinite(value))
+            throw usage_error("--vary's value " + std::to_string(i + 1) + " of '" + text +
+                              "' is too large for a float");
+        v.values.push_back(value);
+    }
     for (float value : v.values)
         check_value(std::string("--vary's ") + setting_name(v.what), v.what, value);
     return v;
@@ -172,7 +188,9 @@ const unsigned every = every_command;
 
 const option options[] = {
     {"--rho", "R", every, "the scenario's orientation in radians (0)",
-     [](pursuit_request& r, const std::string& v) { r.prog.game.rho = read_float("--rho", v); }},
+     [](pursuit_request& r, const std::string& v) {
+         set_checked(r.prog, "--rho", setting::rho, read_float("--rho", v));
+     }},
     {"--start", "P", every,
      "the start costates px1,py1,pa1,px2,py2[,pa2], before the rotation\n"
      "by rho (0,0,0,1,0,0; planesweep takes five)",
@@ -241,8 +259,14 @@ const option options[] = {
      "the CSV (standard output without); written as FILE.partial and\n"
      "renamed when whole",
      [](pursuit_request& r, const std::string& v) { r.out = file_name("--out", v); }},
-    {"--resume", nullptr, sweep_command, "continues FILE.partial of a sweep that was stopped",
+    {"--resume", nullptr, sweep_command,
+     "continues FILE.partial of a sweep that was stopped (one that holds\n"
+     "no row yet starts it)",
      [](pursuit_request& r, const std::string&) { r.resume = true; }},
+    {"--restart", nullptr, sweep_command,
+     "starts over, throwing FILE.partial away (without it or --resume, an\n"
+     "existing FILE.partial is refused)",
+     [](pursuit_request& r, const std::string&) { r.restart = true; }},
     {"--plot", "FILE.svg", sweep_command,
      "one varied setting: both final costs against it; two: a map",
      [](pursuit_request& r, const std::string& v) { r.plot = file_name("--plot", v); }},

@@ -63,6 +63,7 @@ struct pursuit_request {
     int jobs = 0;              // threads; 0: every core
     std::string out;           // the CSV file; empty: standard output
     bool resume = false;       // continue out's .partial
+    bool restart = false;      // start over, throwing out's .partial away
     std::string plot;          // the SVG file; empty: none
     std::string plot_value;    // what the plot draws: sl1, sl2, iterations or evaluations;
                                // empty: both costs over one setting, sl1 over two

@@ -24,6 +24,8 @@ pursuit_request read_sweep(const std::vector<std::string>& args) {
     for (const varied& v : r.vary) points *= (double)v.values.size();
     if (points > (double)max_sweep_points) throw usage_error("more than 100 million points");
     if (r.resume && r.out.empty()) throw usage_error("--resume needs --out FILE");
+    if (r.restart && r.out.empty()) throw usage_error("--restart needs --out FILE");
+    if (r.resume && r.restart) throw usage_error("--resume and --restart ask for opposites");
     if (!r.plot.empty() && r.vary.size() > 2)
         throw usage_error("--plot draws one or two varied settings, not " +
                           std::to_string(r.vary.size()));

@@ -22,11 +22,23 @@ namespace {
 
 const int progress_every_ms = 500;
 
+// Cuts the file at path to size bytes (a torn end); throws usage_error when
+// it cannot (a read-only file system).
+void cut_to(const std::string& path, size_t size) {
+    std::error_code e;
+    std::filesystem::resize_file(path, size, e);
+    if (e)
+        throw usage_error("--resume: cannot cut the torn end off " + path + " (" + e.message() +
+                          ")");
+}
+
 // How many whole rows of r the .partial at path holds (checked against the
-// points they claim); its torn end, if any, is cut off. Throws usage_error
-// when it is not one of r's.
+// points they claim); its torn end, if any, is cut off. A .partial with no
+// whole header yet (empty, or killed while the header was written) is a
+// sweep not started: it is cut to nothing and *has_header is false. Throws
+// usage_error when it is not one of r's.
 long resumed_rows(const pursuit_request& r, const std::string& path, std::vector<float>* first,
-                  std::vector<float>* second) {
+                  std::vector<float>* second, bool* has_header) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw usage_error("--resume: cannot read " + path + " (" + std::strerror(errno) + ")");
     std::string text;
@@ -35,10 +47,15 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
     std::fclose(f);
     std::string head = sweep_header(r) + row_end;
     std::string old_head = std::string(sweep_header_without_game) + row_end;
+    *has_header = text.size() >= head.size();
+    if (!*has_header && head.compare(0, text.size(), text) == 0) {
+        if (!text.empty()) cut_to(path, 0);
+        return 0;
+    }
     if (text.compare(0, old_head.size(), old_head) == 0)
         throw usage_error("--resume: " + path +
                           " was written by an earlier pursuit, whose rows do not say the point's "
-                          "game: run the sweep again without --resume");
+                          "game: start it over with --restart");
     if (text.compare(0, head.size(), head) != 0)
         throw usage_error("--resume: " + path + " is not a sweep's .partial");
     long rows = 0, points = sweep_points(r);
@@ -52,7 +69,7 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
         if (first) row_plotted(r, row, &(*first)[rows], &(*second)[rows]);
         rows++;
     }
-    if (at < text.size()) std::filesystem::resize_file(path, at);  // a torn row
+    if (at < text.size()) cut_to(path, at);  // a torn row
     return rows;
 }
 
@@ -113,17 +130,27 @@ sweep_output::sweep_output(const pursuit_request& r)
         first_.resize((size_t)points_);
         second_.resize((size_t)points_);
     }
+    bool has_header = false;
     if (r.out.empty()) {
         binary_stream(1);
         out_ = stdout;
     } else {
+        std::error_code e;
+        if (std::filesystem::is_directory(r.out, e))
+            throw usage_error("--out names a folder, not a file: " + r.out);
+        bool stopped = std::filesystem::exists(partial_, e);
+        if (stopped && !r.resume && !r.restart)
+            throw usage_error(partial_ +
+                              " holds a sweep that was stopped: --resume continues it, " +
+                              "--restart starts it over");
         if (r.resume)
-            done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &first_, &second_);
+            done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &first_, &second_,
+                                 &has_header);
         out_ = std::fopen(partial_.c_str(), r.resume ? "ab" : "wb");
         if (!out_)
             throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
     }
-    ok_ = done_ > 0 || write_text(out_, sweep_header(r) + row_end);
+    ok_ = has_header || write_text(out_, sweep_header(r) + row_end);
     shown_->shown = r.progress && is_terminal(2);
     shown_->points = points_;
     shown_->from = done_;

@@ -1,7 +1,8 @@
 // Writes a digest fixture's source again (tests/soft_ext_digests.cpp,
-// tests/expected_drawings.cpp) from what this build computes, for the
-// disabled tests named WritesItsFixture: a fixture is made again only on
-// purpose, by a command that docs/testing.md gives.
+// tests/expected_drawings.cpp) from what this build computes, for the tests
+// named WritesItsFixtureWhenAsked, which skip unless PURSUIT_FIXTURE names
+// the file: a fixture is made again only on purpose, by a command that
+// docs/testing.md gives.
 #pragma once
 
 #include <cstdint>

@@ -186,6 +186,19 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
         {&gridsweep_program, {"--rho", "0.5"}, [](program& p) { p.game.rho = 0.5f; }},
         {&chauffeur_program, {"--rho=-1.25"}, [](program& p) { p.game.rho = -1.25f; }},
         {&planesweep_program, {"--tmax", "2.5"}, [](program& p) { p.tmax = 2.5f; }},
+        // The ends of what tmax takes: the largest and the least.
+        {&gridsweep_program,
+         {"--tmax", "1000", "--nmax", "1"},
+         [](program& p) {
+             p.tmax = 1000;
+             p.nmax = 1;
+         }},
+        {&chauffeur_program,
+         {"--tmax", "1e-45", "--nmax", "1"},
+         [](program& p) {
+             p.tmax = 1e-45f;
+             p.nmax = 1;
+         }},
         {&gridsweep_program, {"--dpmin", "0.2"}, [](program& p) { p.dpmin = 0.2f; }},
         {&planesweep_program, {"--nmax", "7"}, [](program& p) { p.nmax = 7; }},
         {&chauffeur_program,
@@ -494,6 +507,55 @@ TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
     EXPECT_EQ(read_file(at("torn.csv")), expected);
 }
 
+// A .partial that holds no row yet (empty: killed or a full disk before
+// the first row; the header torn; the header alone; the header and a torn
+// first row) is a sweep not started: --resume gives the bytes of an unbroken
+// run, with one header. Without --resume, any .partial is refused and left
+// as it is; --restart starts over.
+TEST(PursuitSweep, APartialWithNoRowYetIsASweepNotStarted) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:1:3", "--nmax", "2"};
+    std::vector<std::string> whole = args;
+    whole.insert(whole.end(), {"--out", at("whole.csv")});
+    ASSERT_EQ(pursuit(whole).status, 0);
+    std::string expected = read_file(at("whole.csv"));
+    size_t header = expected.find("\r\n") + 2;
+    const struct {
+        const char* what;
+        std::string partial;
+    } cases[] = {
+        {"empty", ""},
+        {"a torn header", expected.substr(0, 20)},
+        {"the header alone", expected.substr(0, header)},
+        {"the header and a torn first row", expected.substr(0, header + 25)},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> resumed = args;
+        resumed.insert(resumed.end(), {"--out", at("r.csv"), "--resume"});
+        std::ofstream(at("r.csv.partial"), std::ios::binary) << c.partial;
+        ran r = pursuit(resumed);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.errors;
+        EXPECT_EQ(read_file(at("r.csv")), expected) << c.what;
+
+        std::vector<std::string> plain = args;
+        plain.insert(plain.end(), {"--out", at("p.csv")});
+        std::ofstream(at("p.csv.partial"), std::ios::binary) << c.partial;
+        ran refused = pursuit(plain);
+        EXPECT_EQ(refused.status, 2) << c.what;
+        EXPECT_EQ(refused.errors, "pursuit: " + at("p.csv.partial") +
+                                      " holds a sweep that was stopped: --resume continues it, "
+                                      "--restart starts it over\n")
+            << c.what;
+        EXPECT_EQ(read_file(at("p.csv.partial")), c.partial) << c.what << ": left as it was";
+        EXPECT_FALSE(exists(at("p.csv")));
+        plain.push_back("--restart");
+        ran restarted = pursuit(plain);
+        EXPECT_EQ(restarted.status, 0) << c.what << ": " << restarted.errors;
+        EXPECT_EQ(read_file(at("p.csv")), expected) << c.what;
+        std::remove(at("p.csv").c_str());
+    }
+}
+
 // What bad input gets: one line naming the fault, status 2, and no file
 // made or changed.
 TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
@@ -565,8 +627,8 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
              " was written by another command line (row 1 is not this sweep's)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("old.csv"), "--resume"},
          "--resume: " + at("old.csv.partial") +
-             " was written by an earlier pursuit, whose rows do not say the point's game: run "
-             "the sweep again without --resume"},
+             " was written by an earlier pursuit, whose rows do not say the point's game: start "
+             "it over with --restart"},
         {{"run", "gridsweep", "--v1", "-1"}, "--v1 must not be negative (v1 is a speed)"},
         {{"run", "gridsweep", "--turn=-0.5"}, "--turn must not be negative (turn is a turn rate)"},
         {{"run", "gridsweep", "--v2", "nan"}, "--v2 must be a finite number, not nan"},
@@ -588,6 +650,28 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "x1, y1, theta, x2, y2, v1, v2, turn)"},
         {{"sweep", "gridsweep", "--vary", "turn=0:1:3", "--paths", out},
          "unknown option --paths of pursuit sweep"},
+        {{"run", "gridsweep", "--tmax", "1000.0001"}, "tmax above 1000 is refused"},
+        {{"run", "gridsweep", "--tmax", "0"}, "tmax must be above 0 (the horizon), not 0"},
+        {{"run", "gridsweep", "--tmax", "-5"}, "tmax must be above 0 (the horizon), not -5"},
+        {{"run", "gridsweep", "--tmax", "nan"}, "tmax must be above 0 (the horizon), not nan"},
+        {{"run", "gridsweep", "--rho", "inf"}, "--rho must be a finite number, not inf"},
+        {{"run", "gridsweep", "--nmax", "2147483648"},
+         "--nmax must be at most 2147483647, not 2147483648"},
+        {{"sweep", "gridsweep", "--vary", "tmax=-1:0:2", "--out", out},
+         "tmax must be above 0 (the horizon), not -1"},
+        {{"sweep", "gridsweep", "--vary", "rho=nan:1:2", "--out", out},
+         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=nan:1:2'"},
+        {{"sweep", "gridsweep", "--vary", "rho=-1e308:1e308:3", "--out", out},
+         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=-1e308:1e308:3'"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:inf:2", "--out", out},
+         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=0:inf:2'"},
+        {{"sweep", "gridsweep", "--vary", "px1=0:1e39:2", "--out", out},
+         "--vary's value 2 of 'px1=0:1e39:2' is too large for a float"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at(".")},
+         "--out names a folder, not a file: " + at(".")},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", out, "--resume", "--restart"},
+         "--resume and --restart ask for opposites"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--restart"}, "--restart needs --out FILE"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
@@ -603,6 +687,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         EXPECT_FALSE(exists(out)) << shown;
         EXPECT_FALSE(exists(out + ".partial")) << shown;
         EXPECT_FALSE(exists(at("p.svg"))) << shown;
+        EXPECT_FALSE(exists(at("..partial"))) << shown << ": no stray file beside a folder";
     }
     EXPECT_EQ(read_file(at("other.csv.partial")), other_before);
     EXPECT_FALSE(exists(at("other.csv")));

@@ -153,8 +153,8 @@ std::vector<uint64_t> pictures_drawn(const program& prog) {
 
 // Writes tests/expected_drawings.cpp again from this build's searches, to
 // the file PURSUIT_FIXTURE names (docs/testing.md).
-TEST(Search, DISABLED_WritesItsFixture) {
-    ASSERT_NE(fixture_path(), "") << "PURSUIT_FIXTURE names the file to write";
+TEST(Search, WritesItsFixtureWhenAsked) {
+    if (fixture_path().empty()) GTEST_SKIP() << "PURSUIT_FIXTURE names the file to write";
     std::string text =
         "// What each program's whole search draws, picture by picture (a digest of\n"
         "// each clear and the pixels after it, in order), as the programs have always\n"

@@ -227,8 +227,8 @@ TEST(SoftExt, AgreesWithTheX87Unit) {
 // Writes tests/soft_ext_digests.cpp again from the x87 unit's outcomes, to
 // the file PURSUIT_FIXTURE names (docs/testing.md); the digest of all pairs
 // goes into soft_ext_digests.h by hand, as this prints it.
-TEST(SoftExt, DISABLED_WritesItsFixture) {
-    ASSERT_NE(fixture_path(), "") << "PURSUIT_FIXTURE names the file to write";
+TEST(SoftExt, WritesItsFixtureWhenAsked) {
+    if (fixture_path().empty()) GTEST_SKIP() << "PURSUIT_FIXTURE names the file to write";
     digests d = digest_of(x87);
     std::string text =
         "// The digest of our extended type's outcomes on each block of pairs in the\n"
