@@ -25,12 +25,12 @@ struct named_setting {
     setting what;
 };
 const named_setting settings_by_name[] = {
-    {"rho", setting::rho}, {"tmax", setting::tmax}, {"dpmin", setting::dpmin},
-    {"px1", setting::px1}, {"py1", setting::py1},   {"pa1", setting::pa1},
-    {"px2", setting::px2}, {"py2", setting::py2},   {"pa2", setting::pa2},
-    {"x1", setting::x1},   {"y1", setting::y1},     {"theta", setting::theta},
-    {"x2", setting::x2},   {"y2", setting::y2},     {"v1", setting::v1},
-    {"v2", setting::v2},   {"turn", setting::turn},
+    {"rho", setting::rho},     {"tmax", setting::tmax}, {"dpmin", setting::dpmin},
+    {"px1", setting::px1},     {"py1", setting::py1},   {"pa1", setting::pa1},
+    {"px2", setting::px2},     {"py2", setting::py2},   {"pa2", setting::pa2},
+    {"nmax", setting::nmax},   {"x1", setting::x1},     {"y1", setting::y1},
+    {"theta", setting::theta}, {"x2", setting::x2},     {"y2", setting::y2},
+    {"v1", setting::v1},       {"v2", setting::v2},     {"turn", setting::turn},
 };
 
 const std::vector<std::string> program_names = {"chauffeur", "gridsweep", "planesweep"};
@@ -49,7 +49,11 @@ float read_float(const std::string& what, const std::string& text) {
 double read_double(const std::string& what, const std::string& text) {
     char* end;
     double v = std::strtod(text.c_str(), &end);
-    if (!wholly(text.c_str(), end)) throw usage_error(what + " is not a number: '" + text + "'");
+    if (!wholly(text.c_str(), end))
+        throw usage_error(what + " is not a number: '" + text + "'" +
+                          (text.find("pi") != std::string::npos
+                               ? " (pi is not a word of ours: write its digits, 3.14159265)"
+                               : ""));
     return v;
 }
 
@@ -100,6 +104,9 @@ bool is_rate(setting s) { return s >= setting::v1; }
 // A value of setting s that the search cannot take, refused with what names it.
 void check_value(const std::string& what, setting s, float v) {
     if (s == setting::tmax && v > max_tmax) throw usage_error("tmax above 1000 is refused");
+    if (s == setting::nmax && !(v >= 1 && v == std::floor(v) && v <= (float)max_sweep_nmax))
+        throw usage_error(what + " must be whole numbers from 1 to " +
+                          std::to_string(max_sweep_nmax) + ", not " + csv_number(v));
     if (s == setting::tmax && !(v > 0))
         throw usage_error("tmax must be above 0 (the horizon), not " + csv_number(v));
     if (must_be_finite(s) && !std::isfinite(v))
@@ -248,7 +255,7 @@ const option options[] = {
      "alone, gain1 and gain2",
      [](pursuit_request& r, const std::string&) { r.check = true; }},
     {"--vary", "NAME=FROM:TO:COUNT", sweep_command,
-     "steps NAME (rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2,\n"
+     "steps NAME (rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2, nmax,\n"
      "x1, y1, theta, x2, y2, v1, v2, turn) over COUNT values, the float\n"
      "nearest FROM + i (TO - FROM) / (COUNT - 1); several make a grid,\n"
      "the last varying fastest",
@@ -269,7 +276,11 @@ const option options[] = {
      [](pursuit_request& r, const std::string&) { r.restart = true; }},
     {"--plot", "FILE.svg", sweep_command,
      "one varied setting: both final costs against it; two: a map",
-     [](pursuit_request& r, const std::string& v) { r.plot = file_name("--plot", v); }},
+     [](pursuit_request& r, const std::string& v) {
+         r.plot = file_name("--plot", v);
+         if (r.plot.size() < 4 || r.plot.compare(r.plot.size() - 4, 4, ".svg") != 0)
+             throw usage_error("--plot draws SVG: its file's name ends in .svg, not '" + v + "'");
+     }},
     {"--plot-value", "V", sweep_command,
      "what the plot draws: sl1, sl2, iterations or evaluations (over\n"
      "one setting both costs, over two sl1)",
@@ -312,7 +323,7 @@ const char* setting_name(setting s) {
 
 std::string nearest(const std::string& word, const std::vector<std::string>& known) {
     std::string best;
-    size_t best_distance = word.size() / 3 + 2;  // farther than this is no suggestion
+    size_t best_distance = word.size() / 2 + 1;  // farther than this is no suggestion
     for (const std::string& k : known) {
         // Levenshtein's distance, one row at a time.
         std::vector<size_t> row(k.size() + 1);
@@ -358,6 +369,9 @@ void set_setting(program& prog, setting s, float v) {
             break;
         case setting::dpmin:
             prog.dpmin = v;
+            break;
+        case setting::nmax:
+            prog.nmax = (int)v;
             break;
         case setting::x1:
             g.x1 = v;

@@ -28,6 +28,7 @@ enum class setting {
     px2,
     py2,
     pa2,
+    nmax,
     x1,
     y1,
     theta,
@@ -73,6 +74,9 @@ struct pursuit_request {
 
 // The values a plot can draw, by their column names.
 const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations"};
+
+// The largest nmax a sweep varies: its values are floats, whole up to here.
+const int max_sweep_nmax = 16777216;
 
 // The most points a sweep takes.
 const long max_sweep_points = 100000000;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/platform.h"
 #include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/ranks.h"
@@ -63,6 +64,7 @@ struct ranks_joined {
 
 int main(int argc, char** argv) {
     ranks_joined ranks(&argc, &argv);
+    fail_writes_past_size_limits();  // a file-size limit is a write error, not a kill
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         if (args.empty())

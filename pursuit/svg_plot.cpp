@@ -210,7 +210,8 @@ bool write_svg_plot(const pursuit_request& r, const std::vector<float>& first,
     std::FILE* f = std::fopen(r.plot.c_str(), "wb");
     bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
     int error = errno;
-    if (f && std::fclose(f) != 0) ok = false;
+    // A buffered write fails at the close (a full disk): its reason is the close's.
+    if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
     if (!ok) *why = "could not write " + r.plot + " (" + std::strerror(error) + ")";
     return ok;
 }

@@ -138,6 +138,8 @@ sweep_output::sweep_output(const pursuit_request& r)
         std::error_code e;
         if (std::filesystem::is_directory(r.out, e))
             throw usage_error("--out names a folder, not a file: " + r.out);
+        std::string why = cannot_make(r.out);
+        if (!why.empty()) throw usage_error(why);
         bool stopped = std::filesystem::exists(partial_, e);
         if (stopped && !r.resume && !r.restart)
             throw usage_error(partial_ +

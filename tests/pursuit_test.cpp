@@ -616,8 +616,6 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
          "--plot-value is sl1, sl2, iterations or evaluations, not 'sl3' (did you mean sl1?)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("none/x.csv")},
-         "cannot write " + at("none/x.csv") + ".partial (No such file or directory)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot", at("none/x.svg"), "--out", out},
          "cannot write " + at("none/x.svg") + " (no folder " + at("none") + ")"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", out, "--resume"},
@@ -647,6 +645,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "--vary's v2 must not be negative (v2 is a speed)"},
         {{"sweep", "gridsweep", "--vary", "speed=0:1:3", "--out", out},
          "--vary cannot vary 'speed' (it varies rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2, "
+         "nmax, "
          "x1, y1, theta, x2, y2, v1, v2, turn)"},
         {{"sweep", "gridsweep", "--vary", "turn=0:1:3", "--paths", out},
          "unknown option --paths of pursuit sweep"},
@@ -672,6 +671,17 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", out, "--resume", "--restart"},
          "--resume and --restart ask for opposites"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--restart"}, "--restart needs --out FILE"},
+        {{"sweep", "gridsearch", "--vary", "rho=0:1:2"},
+         "no program named 'gridsearch' (did you mean gridsweep?)"},
+        {{"sweep", "gridsweep", "--vary", "nmax=0.5:3:3", "--out", out},
+         "--vary's nmax must be whole numbers from 1 to 16777216, not 0.5"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:pi:2", "--out", out},
+         "--vary's TO is not a number: 'pi' (pi is not a word of ours: write its digits, "
+         "3.14159265)"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--plot", at("x.png"), "--out", out},
+         "--plot draws SVG: its file's name ends in .svg, not '" + at("x.png") + "'"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("none/x.csv")},
+         "cannot write " + at("none/x.csv") + " (no folder " + at("none") + ")"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
@@ -703,6 +713,24 @@ TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
                      input::dev_null, {}, full);
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 1);
     EXPECT_EQ(ch.errors.rfind("pursuit: could not write standard output", 0), 0u) << ch.errors;
+
+    // A plot to a full disk says so; a file-size limit (ulimit -f) is a write
+    // error with its reason, not a kill by SIGXFSZ.
+    scratch at;
+    ASSERT_EQ(symlink("/dev/full", at("full.svg").c_str()), 0);
+    ran plot = pursuit({"sweep", "gridsweep", "--vary", "rho=0:1:2", "--nmax", "1", "--out",
+                        at("p.csv"), "--plot", at("full.svg")});
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(plot.errors,
+              "pursuit: could not write " + at("full.svg") + " (No space left on device)\n");
+    std::string limited = "ulimit -f 1; exec '" + program_path("pursuit") +
+                          "' sweep gridsweep --vary rho=0:1:40 --nmax 2 --out '" + at("big.csv") +
+                          "'";
+    child sh = start("/bin/sh", {"-c", limited}, input::dev_null);
+    int status = finish(sh, run_timeout_ms);
+    EXPECT_EQ(exit_code(status), 1) << "status " << status << ": " << sh.errors;
+    EXPECT_EQ(sh.errors,
+              "pursuit: could not write " + at("big.csv.partial") + " (File too large)\n");
 }
 
 TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
