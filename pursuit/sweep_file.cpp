@@ -63,9 +63,12 @@ long resumed_rows(const pursuit_request& r, const std::string& path, std::vector
     for (size_t end; (end = text.find(row_end, at)) != std::string::npos; at = end + 2) {
         std::string row = text.substr(at, end - at);
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
-        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0 || !whole_row(r, row))
+        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0)
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
+        if (!whole_row(r, sweep_point(r, rows), row))
+            throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
+                              " is damaged: its results are not what a sweep writes");
         if (first) row_plotted(r, row, &(*first)[rows], &(*second)[rows]);
         rows++;
     }

@@ -91,8 +91,26 @@ std::string sweep_row(const pursuit_request& r, long i) {
     return row;
 }
 
-bool whole_row(const pursuit_request& r, const std::string& row) {
-    return split_at_commas(row).size() == (size_t)(fields + (r.check ? check_fields : 0));
+bool whole_row(const pursuit_request& r, const program& p, const std::string& row) {
+    std::vector<std::string> f = split_at_commas(row);
+    if (f.size() != (size_t)(fields + (r.check ? check_fields : 0))) return false;
+    auto count = [](const std::string& t) {
+        return !t.empty() && t.size() < 19 &&
+               t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    // A float as csv_number writes it: read back whole, and written the same.
+    auto written = [](const std::string& t) {
+        char* end;
+        float v = std::strtof(t.c_str(), &end);
+        return !t.empty() && *end == 0 && csv_number(v) == t;
+    };
+    if (!count(f[iterations_field]) || !count(f[evaluations_field])) return false;
+    if (f[iterations_field + 1] != "step" && f[iterations_field + 1] != "iterations") return false;
+    for (size_t i = evaluations_field + 1; i < f.size(); i++) {
+        bool absent = i == (size_t)(sl2_field + 1 + pa2) && costate_count(p.setup) <= pa2;
+        if (absent ? !f[i].empty() : !written(f[i])) return false;
+    }
+    return true;
 }
 
 void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second) {

@@ -29,8 +29,10 @@ std::string sweep_row(const pursuit_request& r, long i);
 // a row of the point begins with them.
 std::string row_inputs(const pursuit_request& r, const program& p);
 
-// Whether a row has the fields of a row of results.
-bool whole_row(const pursuit_request& r, const std::string& row);
+// Whether a row of point p has the fields of a row of results, each what
+// this program writes there: a count, why it stopped, a float (empty for a
+// costate the set does not hold).
+bool whole_row(const pursuit_request& r, const program& p, const std::string& row);
 
 // What r's plot draws of a row: both costs, or the value asked for (then
 // *second is left as it is).

@@ -556,6 +556,47 @@ TEST(PursuitSweep, APartialWithNoRowYetIsASweepNotStarted) {
     }
 }
 
+// A .partial whose rows' results were edited or damaged (a word, an empty
+// field, bytes that are no number, a float written otherwise than a sweep
+// writes it) is refused by --resume, row named, and left as it is.
+TEST(PursuitSweep, ResumeRefusesDamagedResults) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "planesweep", "--vary", "rho=0:1:3", "--nmax", "2"};
+    std::vector<std::string> whole = args;
+    whole.insert(whole.end(), {"--out", at("whole.csv")});
+    ASSERT_EQ(pursuit(whole).status, 0);
+    std::string expected = read_file(at("whole.csv"));
+    size_t second = expected.find("\r\n") + 2;
+    second = expected.find("\r\n", second) + 2;  // row 2 begins here
+    std::vector<std::string> row =
+        fields(expected.substr(second, expected.find("\r\n", second) - second));
+    ASSERT_EQ(row.size(), 31u);
+    const struct {
+        size_t field;
+        std::string junk;
+    } cases[] = {
+        {19, "many"}, {20, "stalled"}, {21, ""},    {23, std::string("\xff\x00zz", 4)},
+        {24, ""},     {23, "0x1p3"},   {22, "1e0"}, {30, "0"},  // planesweep holds no pa2
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> edited = row;
+        edited[c.field] = c.junk;
+        std::string line;
+        for (size_t i = 0; i < edited.size(); i++) line += (i ? "," : "") + edited[i];
+        std::string partial = expected.substr(0, second) + line + "\r\n";
+        std::ofstream(at("d.csv.partial"), std::ios::binary) << partial;
+        std::vector<std::string> resumed = args;
+        resumed.insert(resumed.end(), {"--out", at("d.csv"), "--resume"});
+        ran r = pursuit(resumed);
+        EXPECT_EQ(r.status, 2) << "field " << c.field;
+        EXPECT_EQ(r.errors, "pursuit: --resume: " + at("d.csv.partial") +
+                                "'s row 2 is damaged: its results are not what a sweep writes\n")
+            << "field " << c.field;
+        EXPECT_EQ(read_file(at("d.csv.partial")), partial) << "left as it was";
+        EXPECT_FALSE(exists(at("d.csv")));
+    }
+}
+
 // What bad input gets: one line naming the fault, status 2, and no file
 // made or changed.
 TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
