@@ -72,3 +72,13 @@ void binary_stream(int fd);
 // Whether the program may start threads of its own to share work: not in
 // the browser, where the program runs on one thread of the page's.
 bool can_start_threads();
+
+// Opens the file at path (UTF-8) for reading and appending, making it where
+// it is missing, and takes the lock that only one writer at a time holds,
+// until the file is closed. nullptr when it cannot be opened (errno says
+// why, *holder is 0) or when another process holds the lock (*holder is its
+// process id, or -1 where the system cannot tell which).
+std::FILE* open_as_only_writer(const char* path, long* holder);
+
+// Cuts an open file to size bytes (what was written before is flushed).
+bool cut_open_file(std::FILE* f, long size);

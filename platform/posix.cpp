@@ -1,8 +1,11 @@
 // The process on Linux and other POSIX systems: its name, its threads'
 // stacks, its terminals. (The standard streams are posix_streams.cpp's.)
 #include <errno.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/platform.h"
 
@@ -18,3 +21,27 @@ void set_thread_stack(std::size_t bytes) {
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
 bool can_start_threads() { return true; }
+
+std::FILE* open_as_only_writer(const char* path, long* holder) {
+    *holder = 0;
+    std::FILE* f = std::fopen(path, "a+b");
+    if (!f) return nullptr;
+    // A lock of the whole file, held by this process for as long as it has
+    // the file open (and closes no other descriptor of it).
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fileno(f), F_SETLK, &whole) == 0) return f;
+    int why = errno;
+    struct flock held = {};
+    held.l_type = F_WRLCK;
+    held.l_whence = SEEK_SET;
+    *holder = fcntl(fileno(f), F_GETLK, &held) == 0 && held.l_type != F_UNLCK ? held.l_pid : -1;
+    std::fclose(f);
+    errno = why;
+    return nullptr;
+}
+
+bool cut_open_file(std::FILE* f, long size) {
+    return std::fflush(f) == 0 && ftruncate(fileno(f), size) == 0;
+}

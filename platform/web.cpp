@@ -2,6 +2,7 @@
 // name, its threads' stacks, its terminals. (The standard streams are
 // posix_streams.cpp's, as on any POSIX system.)
 #include <errno.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,3 +25,13 @@ void set_thread_stack(std::size_t) {}
 bool is_terminal(int) { return false; }
 
 bool can_start_threads() { return false; }
+
+// The browser's files belong to one program at a time: no lock to take.
+std::FILE* open_as_only_writer(const char* path, long* holder) {
+    *holder = 0;
+    return std::fopen(path, "a+b");
+}
+
+bool cut_open_file(std::FILE* f, long size) {
+    return std::fflush(f) == 0 && ftruncate(fileno(f), size) == 0;
+}

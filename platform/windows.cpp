@@ -118,3 +118,23 @@ void quiet_library_messages(bool) {}
 void binary_stream(int fd) { _setmode(fd, _O_BINARY); }
 
 bool can_start_threads() { return true; }
+
+std::FILE* open_as_only_writer(const char* path, long* holder) {
+    *holder = 0;
+    std::FILE* f = _wfopen(wide(path).c_str(), L"a+b");
+    if (!f) return nullptr;
+    // A lock of every byte the file may ever have, for as long as it is open.
+    OVERLAPPED whole = {};
+    HANDLE h = (HANDLE)_get_osfhandle(_fileno(f));
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole))
+        return f;
+    std::fclose(f);
+    *holder = -1;  // Windows does not say who holds it
+    errno = EACCES;
+    return nullptr;
+}
+
+bool cut_open_file(std::FILE* f, long size) {
+    return std::fflush(f) == 0 && _chsize_s(_fileno(f), size) == 0;
+}

@@ -22,58 +22,84 @@ namespace {
 
 const int progress_every_ms = 500;
 
-// Cuts the file at path to size bytes (a torn end); throws usage_error when
-// it cannot (a read-only file system).
-void cut_to(const std::string& path, size_t size) {
-    std::error_code e;
-    std::filesystem::resize_file(path, size, e);
-    if (e)
-        throw usage_error("--resume: cannot cut the torn end off " + path + " (" + e.message() +
-                          ")");
+const size_t longest_row = 1 << 20;  // far more than any row of a sweep's takes
+
+// Cuts the open .partial at path to size bytes (a torn end); throws
+// usage_error when it cannot (a read-only file system).
+void cut_to(std::FILE* f, const std::string& path, long size) {
+    if (!cut_open_file(f, size))
+        throw usage_error("--resume: cannot cut the torn end off " + path + " (" +
+                          std::strerror(errno) + ")");
 }
 
-// How many whole rows of r the .partial at path holds (checked against the
-// points they claim); its torn end, if any, is cut off. A .partial with no
-// whole header yet (empty, or killed while the header was written) is a
-// sweep not started: it is cut to nothing and *has_header is false. Throws
-// usage_error when it is not one of r's.
-long resumed_rows(const pursuit_request& r, const std::string& path, std::vector<float>* first,
-                  std::vector<float>* second, bool* has_header) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw usage_error("--resume: cannot read " + path + " (" + std::strerror(errno) + ")");
-    std::string text;
-    char buf[1 << 16];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-    std::string head = sweep_header(r) + row_end;
-    std::string old_head = std::string(sweep_header_without_game) + row_end;
-    *has_header = text.size() >= head.size();
-    if (!*has_header && head.compare(0, text.size(), text) == 0) {
-        if (!text.empty()) cut_to(path, 0);
-        return 0;
-    }
-    if (text.compare(0, old_head.size(), old_head) == 0)
-        throw usage_error("--resume: " + path +
-                          " was written by an earlier pursuit, whose rows do not say the point's "
-                          "game: start it over with --restart");
-    if (text.compare(0, head.size(), head) != 0)
-        throw usage_error("--resume: " + path + " is not a sweep's .partial");
-    long rows = 0, points = sweep_points(r);
-    size_t at = head.size();
-    for (size_t end; (end = text.find(row_end, at)) != std::string::npos; at = end + 2) {
-        std::string row = text.substr(at, end - at);
+// A resumed .partial, read a line at a time: its header, then its rows,
+// each checked against the point it claims.
+struct resumed_file {
+    const pursuit_request& r;
+    const std::string& path;
+    std::vector<float>* first;
+    std::vector<float>* second;
+    bool header_seen = false;
+    long rows = 0;
+    long whole = 0;  // the bytes of the header and the whole rows
+
+    void take(const std::string& line) {
+        if (!header_seen) {
+            if (line == sweep_header_without_game)
+                throw usage_error("--resume: " + path +
+                                  " was written by an earlier pursuit, whose rows do not say the "
+                                  "point's game: start it over with --restart");
+            if (line != sweep_header(r))
+                throw usage_error("--resume: " + path + " is not a sweep's .partial");
+            header_seen = true;
+            return;
+        }
+        long points = sweep_points(r);
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
-        if (rows >= points || row.compare(0, inputs.size(), inputs) != 0)
+        if (rows >= points || line.compare(0, inputs.size(), inputs) != 0)
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
-        if (!whole_row(r, sweep_point(r, rows), row))
+        if (!whole_row(r, sweep_point(r, rows), line))
             throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
                               " is damaged: its results are not what a sweep writes");
-        if (first) row_plotted(r, row, &(*first)[rows], &(*second)[rows]);
+        if (first) row_plotted(r, line, &(*first)[(size_t)rows], &(*second)[(size_t)rows]);
         rows++;
     }
-    if (at < text.size()) cut_to(path, at);  // a torn row
-    return rows;
+};
+
+// How many whole rows of r the open .partial f at path holds (checked
+// against the points they claim), read as a stream; its torn end, if any, is
+// cut off. A .partial with no whole header yet (empty, or killed while the
+// header was written) is a sweep not started: it is cut to nothing and
+// *has_header is false. Throws usage_error when it is not one of r's.
+long resumed_rows(const pursuit_request& r, std::FILE* f, const std::string& path,
+                  std::vector<float>* first, std::vector<float>* second, bool* has_header) {
+    resumed_file file{r, path, first, second};
+    std::fseek(f, 0, SEEK_SET);
+    std::string pending;  // what is not yet a whole line
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        pending.append(buf, n);
+        size_t at = 0;
+        for (size_t end; (end = pending.find(row_end, at)) != std::string::npos; at = end + 2) {
+            file.take(pending.substr(at, end - at));
+            file.whole += (long)(end + 2 - at);
+        }
+        pending.erase(0, at);
+        if (pending.size() > longest_row)
+            throw usage_error("--resume: " + path + " is not a sweep's .partial");
+    }
+    std::string head = sweep_header(r) + row_end;
+    *has_header = file.header_seen;
+    if (!file.header_seen) {  // nothing whole yet: a torn header, or none
+        if (head.compare(0, pending.size(), pending) != 0)
+            throw usage_error("--resume: " + path + " is not a sweep's .partial");
+        if (!pending.empty()) cut_to(f, path, 0);
+    } else if (!pending.empty()) {
+        cut_to(f, path, file.whole);  // a torn row
+    }
+    std::fseek(f, 0, SEEK_END);  // from reading to writing: a seek between, the rows at the end
+    return file.rows;
 }
 
 // "1 h 2 min", "3 min 4 s", "5 s".
@@ -144,16 +170,33 @@ sweep_output::sweep_output(const pursuit_request& r)
         std::string why = cannot_make(r.out);
         if (!why.empty()) throw usage_error(why);
         bool stopped = std::filesystem::exists(partial_, e);
-        if (stopped && !r.resume && !r.restart)
-            throw usage_error(partial_ +
-                              " holds a sweep that was stopped: --resume continues it, " +
-                              "--restart starts it over");
-        if (r.resume)
-            done_ = resumed_rows(r, partial_, r.plot.empty() ? nullptr : &first_, &second_,
-                                 &has_header);
-        out_ = std::fopen(partial_.c_str(), r.resume ? "ab" : "wb");
+        if (r.resume && !stopped)
+            throw usage_error("--resume: cannot read " + partial_ + " (" + std::strerror(ENOENT) +
+                              ")");
+        // One writer at a time: a second sweep of the same file refuses at once.
+        long holder = 0;
+        out_ = open_as_only_writer(partial_.c_str(), &holder);
+        if (!out_ && holder != 0)
+            throw usage_error(partial_ + " is being written by another sweep" +
+                              (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
+                              ": wait for it to end, or give another --out");
         if (!out_)
             throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
+        try {
+            if (stopped && !r.resume && !r.restart)
+                throw usage_error(partial_ +
+                                  " holds a sweep that was stopped: --resume continues it, " +
+                                  "--restart starts it over");
+            if (r.resume)
+                done_ = resumed_rows(r, out_, partial_, r.plot.empty() ? nullptr : &first_,
+                                     &second_, &has_header);
+            else if (!cut_open_file(out_, 0))
+                throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
+        } catch (const usage_error&) {
+            std::fclose(out_);  // the lock goes with it; the file stays as it was
+            out_ = nullptr;
+            throw;
+        }
     }
     ok_ = has_header || write_text(out_, sweep_header(r) + row_end);
     shown_->shown = r.progress && is_terminal(2);

@@ -556,6 +556,43 @@ TEST(PursuitSweep, APartialWithNoRowYetIsASweepNotStarted) {
     }
 }
 
+// Two sweeps of one file: while the first writes its .partial (a sweep of
+// far more points than it can reach in the test's time, held by SIGSTOP
+// once it has rows), a second refuses at once, with or without --resume,
+// naming the first's process, and leaves the file untouched. Once the first
+// is killed, the lock goes with it: the .partial is a stopped sweep's.
+TEST(PursuitSweep, ASecondWriterOfOneFileRefusesAtOnce) {
+    scratch at;
+    std::vector<std::string> args = {"sweep",  "gridsweep",  "--vary", "px2=-3:3:100000",
+                                     "--nmax", "1",          "--jobs", "1",
+                                     "--out",  at("one.csv")};
+    child ch = start(program_path("pursuit"), args, input::dev_null);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rows_in(at("one.csv.partial")) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(ch.pid, SIGSTOP);
+    ASSERT_GE(rows_in(at("one.csv.partial")), 2);
+    std::string held = read_file(at("one.csv.partial"));
+    for (bool resume : {false, true}) {
+        std::vector<std::string> second = args;
+        if (resume) second.push_back("--resume");
+        ran r = pursuit(second);
+        EXPECT_EQ(r.status, 2) << (resume ? "--resume" : "plain");
+        EXPECT_EQ(r.errors, "pursuit: " + at("one.csv.partial") +
+                                " is being written by another sweep (process " +
+                                std::to_string(ch.pid) +
+                                "): wait for it to end, or give another --out\n");
+        EXPECT_EQ(read_file(at("one.csv.partial")), held) << "the first's file untouched";
+    }
+    kill(ch.pid, SIGKILL);
+    finish(ch, run_timeout_ms);
+    ran after = pursuit(args);
+    EXPECT_EQ(after.status, 2);
+    EXPECT_NE(after.errors.find("holds a sweep that was stopped"), std::string::npos)
+        << after.errors;
+    EXPECT_FALSE(exists(at("one.csv")));
+}
+
 // A .partial whose rows' results were edited or damaged (a word, an empty
 // field, bytes that are no number, a float written otherwise than a sweep
 // writes it) is refused by --resume, row named, and left as it is.
