@@ -86,6 +86,13 @@ size_t vformat(char* buf, size_t size, const char* format, va_list args) {
 void vwrite(int fd, const char* format, va_list args) {
     char line[console_line_capacity];
     size_t n = vformat(line, sizeof line, format, args);
+    // A message too long for one line (a command line's huge argument in it)
+    // is cut, and still ends its line.
+    const char cut[] = "...\n";
+    if (fd != 1 && n + 1 >= sizeof line) {
+        n = sizeof line - 1;
+        std::memcpy(line + n - (sizeof cut - 1), cut, sizeof cut - 1);
+    }
     bool ok = fd == 1 ? write_all(fd, line, n) : write_message(fd, line, n);
     if (fd == 1) {
         if (!ok) lost.store(true);

@@ -82,3 +82,8 @@ std::FILE* open_as_only_writer(const char* path, long* holder);
 
 // Cuts an open file to size bytes (what was written before is flushed).
 bool cut_open_file(std::FILE* f, long size);
+
+// From here on, an interrupt (Ctrl-C) writes message on standard error and
+// ends the process at once with status 130, as a shell reports an
+// interrupted command; message must live as long as the process.
+void end_on_interrupt(const char* message);

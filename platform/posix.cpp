@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,4 +46,21 @@ std::FILE* open_as_only_writer(const char* path, long* holder) {
 
 bool cut_open_file(std::FILE* f, long size) {
     return std::fflush(f) == 0 && ftruncate(fileno(f), size) == 0;
+}
+
+namespace {
+const char* interrupt_message = "";
+void interrupted(int) {
+    ssize_t n = write(2, interrupt_message, strlen(interrupt_message));
+    (void)n;  // nothing more can be done
+    _exit(130);
+}
+}  // namespace
+
+void end_on_interrupt(const char* message) {
+    interrupt_message = message;
+    struct sigaction a = {};
+    a.sa_handler = interrupted;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, nullptr);
 }

@@ -35,3 +35,6 @@ std::FILE* open_as_only_writer(const char* path, long* holder) {
 bool cut_open_file(std::FILE* f, long size) {
     return std::fflush(f) == 0 && ftruncate(fileno(f), size) == 0;
 }
+
+// The page stops a run by ending its worker: no interrupt reaches it.
+void end_on_interrupt(const char*) {}

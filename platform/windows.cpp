@@ -138,3 +138,17 @@ std::FILE* open_as_only_writer(const char* path, long* holder) {
 bool cut_open_file(std::FILE* f, long size) {
     return std::fflush(f) == 0 && _chsize_s(_fileno(f), size) == 0;
 }
+
+namespace {
+const char* interrupt_message = "";
+BOOL WINAPI interrupted(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    _write(2, interrupt_message, (unsigned)strlen(interrupt_message));
+    _exit(130);
+}
+}  // namespace
+
+void end_on_interrupt(const char* message) {
+    interrupt_message = message;
+    SetConsoleCtrlHandler(interrupted, TRUE);
+}

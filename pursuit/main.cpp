@@ -1,6 +1,7 @@
 // pursuit: the search run with settings a user chooses (pursuit run), and
 // sweeps of many searches over a grid of settings (pursuit sweep).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
                           suggestion(command, {"run", "sweep", "check", "help"}));
     } catch (const usage_error& e) {
         if (this_rank() == 0) report("pursuit: %s\n", e.what());  // one line, not one a rank
+        return 2;
+    } catch (const std::bad_alloc&) {  // a grid too large for this machine's memory
+        report("pursuit: not enough memory for what was asked (a grid too large?)\n");
         return 2;
     }
 }

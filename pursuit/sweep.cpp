@@ -6,6 +6,8 @@
 
 namespace {
 
+const long max_plot_points = 1000000;  // a million cells: more is no picture, and no memory
+
 const char* const sweep_help =
     "pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [options]\n"
     "One search per point of a grid, without window or pauses, one CSV row a point in grid\n"
@@ -29,6 +31,9 @@ pursuit_request read_sweep(const std::vector<std::string>& args) {
     if (!r.plot.empty() && r.vary.size() > 2)
         throw usage_error("--plot draws one or two varied settings, not " +
                           std::to_string(r.vary.size()));
+    if (!r.plot.empty() && points > (double)max_plot_points)
+        throw usage_error("--plot draws at most " + std::to_string(max_plot_points) +
+                          " points, not " + std::to_string((long)points));
     return r;
 }
 

@@ -199,9 +199,17 @@ sweep_output::sweep_output(const pursuit_request& r)
         }
     }
     ok_ = has_header || write_text(out_, sweep_header(r) + row_end);
-    shown_->shown = r.progress && is_terminal(2);
+    // Progress on a terminal, but not on the one the rows go to: a row would
+    // begin on the progress line.
+    shown_->shown = r.progress && is_terminal(2) && !(r.out.empty() && is_terminal(1));
     shown_->points = points_;
     shown_->from = done_;
+    // Ctrl-C ends the progress line, and says how to go on: every row written
+    // is whole, or torn at the end, which --resume computes again.
+    static std::string& said = *new std::string;  // lives as long as the process
+    said = std::string(shown_->shown ? "\n" : "") + "pursuit: interrupted" +
+           (r.out.empty() ? "" : ": --resume continues " + partial_) + "\n";
+    end_on_interrupt(said.c_str());
 }
 
 bool sweep_output::write(const std::map<long, std::string>& rows) {

@@ -507,6 +507,32 @@ TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
     EXPECT_EQ(read_file(at("torn.csv")), expected);
 }
 
+// Ctrl-C (SIGINT) once the .partial holds rows: status 130, one line that
+// says how to go on, and --resume then ends with the bytes of an unbroken
+// run.
+TEST(PursuitSweep, InterruptedSaysHowToGoOn) {
+    scratch at;
+    std::vector<std::string> args = {"sweep",  "gridsweep", "--vary", "px2=-3:3:2000",
+                                     "--nmax", "3",         "--jobs", "2"};
+    std::vector<std::string> whole = args;
+    whole.insert(whole.end(), {"--out", at("whole.csv")});
+    ASSERT_EQ(pursuit(whole).status, 0);
+    std::vector<std::string> stopped = args;
+    stopped.insert(stopped.end(), {"--out", at("s.csv")});
+    child ch = start(program_path("pursuit"), stopped, input::dev_null);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (rows_in(at("s.csv.partial")) < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(ch.pid, SIGINT);
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 130);
+    EXPECT_EQ(ch.errors, "pursuit: interrupted: --resume continues " + at("s.csv.partial") + "\n");
+    ASSERT_LT(rows_in(at("s.csv.partial")), 2000) << "the sweep ended before the interrupt";
+    stopped.push_back("--resume");
+    ran resumed = pursuit(stopped);
+    EXPECT_EQ(resumed.status, 0) << resumed.errors;
+    EXPECT_EQ(read_file(at("s.csv")), read_file(at("whole.csv")));
+}
+
 // A .partial that holds no row yet (empty: killed or a full disk before
 // the first row; the header torn; the header alone; the header and a torn
 // first row) is a sweep not started: --resume gives the bytes of an unbroken
@@ -777,6 +803,12 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         EXPECT_FALSE(exists(at("p.svg"))) << shown;
         EXPECT_FALSE(exists(at("..partial"))) << shown << ": no stray file beside a folder";
     }
+    // A refusal that quotes a huge argument is cut, and still ends its line.
+    ran huge = pursuit({"run", "gridsweep", "--rho", std::string(120000, 'x')});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.errors.rfind("pursuit: --rho is not a number: 'xxx", 0), 0u);
+    EXPECT_LT(huge.errors.size(), 1100u);
+    EXPECT_EQ(huge.errors.substr(huge.errors.size() - 5), "x...\n");
     EXPECT_EQ(read_file(at("other.csv.partial")), other_before);
     EXPECT_FALSE(exists(at("other.csv")));
 }
