@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "console/shortest.h"
+#include "platform/platform.h"
 
 const char* const row_end = "\r\n";
 
@@ -26,7 +27,7 @@ std::string csv_costates(const search_setup& setup, const float* p) {
 
 bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
     std::string partial = path + ".partial";
-    std::FILE* f = std::fopen(partial.c_str(), "wb");
+    std::FILE* f = create_file(partial.c_str());
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     int error = errno;
     if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
@@ -36,15 +37,15 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
         return false;
     }
     std::error_code e;
-    std::filesystem::rename(partial, path, e);
+    std::filesystem::rename(file_path(partial), file_path(path), e);
     if (e) *why = "could not rename " + partial + " to " + path + " (" + e.message() + ")";
     return !e;
 }
 
 std::string cannot_make(const std::string& path) {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path folder = file_path(path).parent_path();
     std::error_code e;
     if (!folder.empty() && !std::filesystem::is_directory(folder, e))
-        return "cannot write " + path + " (no folder " + folder.string() + ")";
+        return "cannot write " + path + " (no folder " + folder.u8string() + ")";
     return "";
 }

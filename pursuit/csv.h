@@ -2,9 +2,16 @@
 // shortest decimal that reads back to it), and a whole file written safely.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "search/setup.h"
+
+// A file's name as the command line gives it (UTF-8) as the file system
+// takes it: on Windows, whatever the code page, every character kept.
+inline std::filesystem::path file_path(const std::string& utf8) {
+    return std::filesystem::u8path(utf8);
+}
 
 extern const char* const row_end;
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace {
 
 const int width = 720, height = 480;
@@ -207,7 +209,7 @@ bool write_svg_plot(const pursuit_request& r, const std::vector<float>& first,
                       "fill=\"white\"/>\n<text x=\"" + std::to_string(left) +
                       "\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\">" + title +
                       "</text>\n" + body + "</svg>\n";
-    std::FILE* f = std::fopen(r.plot.c_str(), "wb");
+    std::FILE* f = create_file(r.plot.c_str());
     bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
     int error = errno;
     // A buffered write fails at the close (a full disk): its reason is the close's.

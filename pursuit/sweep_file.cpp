@@ -165,11 +165,11 @@ sweep_output::sweep_output(const pursuit_request& r)
         out_ = stdout;
     } else {
         std::error_code e;
-        if (std::filesystem::is_directory(r.out, e))
+        if (std::filesystem::is_directory(file_path(r.out), e))
             throw usage_error("--out names a folder, not a file: " + r.out);
         std::string why = cannot_make(r.out);
         if (!why.empty()) throw usage_error(why);
-        bool stopped = std::filesystem::exists(partial_, e);
+        bool stopped = std::filesystem::exists(file_path(partial_), e);
         if (r.resume && !stopped)
             throw usage_error("--resume: cannot read " + partial_ + " (" + std::strerror(ENOENT) +
                               ")");
@@ -237,7 +237,7 @@ int sweep_output::finish() {
     if (!r_.out.empty()) {
         if (std::fclose(out_) != 0) return failed("could not write " + partial_);
         std::error_code e;
-        std::filesystem::rename(partial_, r_.out, e);
+        std::filesystem::rename(file_path(partial_), file_path(r_.out), e);
         if (e)
             return failed("could not rename " + partial_ + " to " + r_.out + " (" + e.message() +
                           ")");

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,11 +100,13 @@ std::string program_errors(const std::string& errors) {
 // The Windows program exe started under wine, in the shared prefix, with
 // the entries of env as start() takes them.
 child start_under_wine(const std::string& exe, const std::vector<std::string>& env,
-                       const output& to = {}) {
+                       const output& to = {}, const std::vector<std::string>& args = {}) {
     std::vector<std::string> all = {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
                                     "WINEDLLOVERRIDES=mscoree,mshtml="};
     all.insert(all.end(), env.begin(), env.end());
-    return start("/usr/bin/wine", {exe}, input::pipe, all, to);
+    std::vector<std::string> command = {exe};
+    command.insert(command.end(), args.begin(), args.end());
+    return start("/usr/bin/wine", command, input::pipe, all, to);
 }
 
 child start_windows_program(const std::string& name, const std::vector<std::string>& env,
@@ -286,6 +289,33 @@ TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
     }
     rmdir(folder);
     stop_xserver(server);
+}
+
+// pursuit.exe's files named outside the code page (an accented folder and
+// file, a CJK one): written under those names, the plot in its folder.
+TEST(WindowsNames, PursuitsFilesOutsideTheCodePageKeepTheirNames) {
+    stop_wine();
+    char folder[] = "/tmp/named-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    in_folder here(folder);
+    const std::string accented = "R\xC3\xA9sultats \xC3\xA9t\xC3\xA9";  // Résultats été
+    ASSERT_EQ(mkdir((std::string(folder) + "/" + accented).c_str(), 0755), 0);
+    const std::string csv = "\xE7\xBD\x91\xE6\xA0\xBC.csv", svg = "carte \xC3\xBC.svg";
+    std::vector<std::string> env = {"LANG=C.UTF-8", "-LC_ALL"};  // wine's names through UTF-8
+    child ch = start_under_wine(std::string(WINDOWS_PROGRAMS) + "/pursuit.exe", env, {},
+                                {"sweep", "gridsweep", "--vary", "rho=0:1:3", "--nmax", "2",
+                                 "--out", csv, "--plot", accented + "\\" + svg});
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    std::string made_csv = std::string(folder) + "/" + csv;
+    std::string made_svg = std::string(folder) + "/" + accented + "/" + svg;
+    struct stat st;
+    EXPECT_EQ(stat(made_csv.c_str(), &st), 0) << "no " << csv;
+    EXPECT_EQ(stat(made_svg.c_str(), &st), 0) << "no " << svg;
+    std::remove(made_csv.c_str());
+    std::remove(made_svg.c_str());
+    rmdir((std::string(folder) + "/" + accented).c_str());
+    rmdir(folder);
+    stop_wine();
 }
 
 // The scenarios the Linux programs run too (window_scenarios.h), here with the
