@@ -7,8 +7,12 @@
 #include <cstdio>
 
 // The program's name as the user typed it: no folder, no ".exe"; in UTF-8,
-// whatever characters it has.
+// whatever characters it has. Or the name given to name_program, which a
+// program that runs another's search takes (pursuit run PROGRAM), so that
+// the window and its files carry that program's name; name must live as
+// long as the process.
 const char* program_name();
+void name_program(const char* name);
 
 // Opens the file at path (UTF-8) to write bytes into, as fopen(path, "wb")
 // does, or removes it; on Windows through the wide calls, so that any name

@@ -11,7 +11,12 @@
 
 #include "platform/platform.h"
 
-const char* program_name() { return program_invocation_short_name; }
+namespace {
+const char* given_name = nullptr;
+}  // namespace
+
+const char* program_name() { return given_name ? given_name : program_invocation_short_name; }
+void name_program(const char* name) { given_name = name; }
 
 void set_thread_stack(std::size_t bytes) {
     pthread_attr_t attr;

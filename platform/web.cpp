@@ -9,8 +9,15 @@
 
 #include "platform/platform.h"
 
+namespace {
+const char* given_name = nullptr;
+}  // namespace
+
+void name_program(const char* name) { given_name = name; }
+
 // The web build's program is PROGRAM.js.
 const char* program_name() {
+    if (given_name) return given_name;
     static char name[64];
     std::snprintf(name, sizeof name, "%s", program_invocation_short_name);
     char* js = std::strstr(name, ".js");

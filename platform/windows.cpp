@@ -20,7 +20,14 @@ void utf8(const wchar_t* text, char* out, int size) {
 
 }  // namespace
 
+namespace {
+const char* given_name = nullptr;
+}  // namespace
+
+void name_program(const char* name) { given_name = name; }
+
 const char* program_name() {
+    if (given_name) return given_name;
     static char name[1024] = "";
     if (!name[0]) {
         static wchar_t path[32768];  // the longest path Windows has

@@ -3,6 +3,7 @@
 #include "pursuit/run.h"
 
 #include "console/console.h"
+#include "platform/platform.h"
 #include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
@@ -83,5 +84,8 @@ int pursuit_run(const std::vector<std::string>& args) {
             return ok;
         };
     }
+    // The window, its title and the pictures it saves are the program's.
+    static const std::string name = r.name;
+    name_program(name.c_str());
     return program_main(r.prog, r.mode);
 }

@@ -244,6 +244,20 @@ TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
     }
 }
 
+// pursuit run PROGRAM's window is the program's: titled with its name, its
+// pictures saved under it, as the program's own window is.
+TEST_P(Window, OfPursuitRunIsTheProgramsOwn) {
+    const program_case& c = GetParam();
+    child ch =
+        start(program_path("pursuit"), {"run", c.name}, input::pipe, {"DISPLAY=" + server.display});
+    ASSERT_TRUE(read_until(ch, windowed_transcript(c.name), run_timeout_ms)) << ch.errors;
+    unsigned long w = find_window(server.display, c.name, window_timeout_ms);
+    EXPECT_NE(w, 0u) << "no window titled " << c.name;
+    EXPECT_EQ(find_window(server.display, "pursuit", 1), 0u) << "a window titled pursuit";
+    send(ch, "\n");
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+}
+
 // The pictures a whole search draws are kept compactly: the pixels written
 // since each clear, not whole frames (about a megabyte), and each picture's
 // facts with the world points of its paths (about two).
