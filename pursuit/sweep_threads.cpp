@@ -1,10 +1,13 @@
 // A sweep on threads of its own (sweep.h): workers take the points in grid
 // order as they come free, since searches differ in length, and hand their
-// rows to this thread, which writes them in grid order.
+// rows to this thread, which writes them in grid order. A worker waits
+// before a point more than rows_ahead past the first row not yet written,
+// so that rows behind a slow point cannot pile up in memory.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -18,24 +21,50 @@
 namespace {
 
 const int write_every_ms = 500;  // the longest the writer waits before it looks again
+const long rows_ahead = 4096;    // about a megabyte of rows held behind a slow point
+
+// A test hook: the worker that takes point PURSUIT_TEST_HOLD_POINT stops
+// there for good, as a search that never ends would.
+long held_point() {
+    const char* asked = std::getenv("PURSUIT_TEST_HOLD_POINT");
+    return asked ? std::atol(asked) : -1;
+}
 
 // The rows computed and not yet written, handed from the workers to the
 // writer.
 struct row_queue {
     std::mutex m;
-    std::condition_variable ready;
+    std::condition_variable ready;  // a row came
+    std::condition_variable room;   // rows were written
     std::map<long, std::string> rows;
+    long written = 0;  // the rows written, under m
     std::atomic<long> next{0};
     std::atomic<bool> stop{false};
 };
 
 void work(const pursuit_request& r, row_queue& q, long points) {
+    static const long held = held_point();
     for (long i; !q.stop.load() && (i = q.next.fetch_add(1)) < points;) {
+        {
+            // The first row not written is never waited for: its point is
+            // taken or being searched, so the wait always ends.
+            std::unique_lock<std::mutex> lock(q.m);
+            q.room.wait(lock, [&] { return q.stop.load() || i - q.written < rows_ahead; });
+        }
+        if (i == held)
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
         std::string row = sweep_row(r, i) + row_end;
         std::lock_guard<std::mutex> lock(q.m);
         q.rows[i] = row;
         q.ready.notify_all();
     }
+}
+
+// Without threads of its own: each row written as it is found.
+int sweep_here(const pursuit_request& r, sweep_output& out, long points) {
+    for (long i = out.done(); i < points; i++)
+        if (!out.write({{i, sweep_row(r, i) + row_end}})) break;
+    return out.finish();
 }
 
 }  // namespace
@@ -45,6 +74,7 @@ int sweep_on_threads(const pursuit_request& r) {
     long points = sweep_points(r);
     row_queue q;
     q.next = out.done();
+    q.written = out.done();
     int jobs = r.jobs > 0 ? r.jobs : (int)std::max(1u, std::thread::hardware_concurrency());
     jobs = (int)std::min<long>(jobs, std::max(1L, points - out.done()));
     std::vector<std::thread> workers;
@@ -53,7 +83,7 @@ int sweep_on_threads(const pursuit_request& r) {
             workers.emplace_back(work, std::cref(r), std::ref(q), points);
     } catch (const std::system_error&) {  // a limit on threads: those started do the work
     }
-    if (workers.empty()) work(r, q, points);
+    if (workers.empty()) return sweep_here(r, out, points);
     while (out.done() < points) {
         std::unique_lock<std::mutex> lock(q.m);
         q.ready.wait_for(lock, std::chrono::milliseconds(write_every_ms),
@@ -63,9 +93,17 @@ int sweep_on_threads(const pursuit_request& r) {
              it != q.rows.end() && it->first == out.done() + (long)ready.size();)
             ready.insert(q.rows.extract(it++));
         lock.unlock();
-        if (!out.write(ready)) break;
+        bool ok = out.write(ready);
+        lock.lock();
+        q.written = out.done();
+        q.room.notify_all();
+        if (!ok) break;
     }
-    q.stop = true;
+    {
+        std::lock_guard<std::mutex> lock(q.m);
+        q.stop = true;
+        q.room.notify_all();
+    }
     for (std::thread& w : workers) w.join();
     return out.finish();
 }

@@ -3,9 +3,11 @@
 // for them in this process; a sweep's bytes are the same on one thread and
 // on eight, resumed after a kill or from a torn row, and each row is run's
 // result for its point; bad input gets one line and status 2, and no file.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -580,6 +582,51 @@ TEST(PursuitSweep, APartialWithNoRowYetIsASweepNotStarted) {
         EXPECT_EQ(read_file(at("p.csv")), expected) << c.what;
         std::remove(at("p.csv").c_str());
     }
+}
+
+// The threads of a process blocked in system call number nr.
+int threads_in(const child& c, long nr) {
+    std::string tasks = "/proc/" + std::to_string(c.pid) + "/task";
+    int n = 0;
+    if (DIR* d = opendir(tasks.c_str())) {
+        while (dirent* t = readdir(d)) {
+            long number = -1;
+            if (t->d_name[0] != '.' &&
+                std::ifstream(tasks + "/" + t->d_name + "/syscall") >> number)
+                n += number == nr;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// Behind a point whose search never ends (held there by a test hook), the
+// other workers stop after a bounded number of rows and wait, instead of
+// piling up rows in memory: with three workers, one is held (asleep) and
+// the other two, and the writer, come to wait.
+TEST(PursuitSweep, RowsBehindASlowPointStayBounded) {
+    scratch at;
+    child ch = start(program_path("pursuit"),
+                     {"sweep", "gridsweep", "--vary", "px2=-3:3:1000000", "--nmax", "1", "--tmax",
+                      "0.05", "--jobs", "3", "--out", at("slow.csv")},
+                     input::dev_null, {"PURSUIT_TEST_HOLD_POINT=0"});
+    // Waiting, and still waiting a little later (under qemu-user, its own
+    // thread waits too: at least three).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int seen = 0;
+    while (seen < 3 && std::chrono::steady_clock::now() < deadline) {
+        bool now = threads_in(ch, SYS_futex) >= 3 && threads_in(ch, SYS_clock_nanosleep) == 1;
+        seen = now ? seen + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    bool waiting = seen == 3;
+    EXPECT_TRUE(waiting) << "the workers behind the held point went on";
+    std::string status = read_file("/proc/" + std::to_string(ch.pid) + "/status");
+    long rss = std::atol(status.substr(status.find("VmRSS:") + 6).c_str());
+    EXPECT_LT(rss, 60000) << "kB resident behind the held point";
+    EXPECT_LE(rows_in(at("slow.csv.partial")), 0) << "no row past the held one written";
+    kill(ch.pid, SIGKILL);
+    finish(ch, run_timeout_ms);
 }
 
 // Two sweeps of one file: while the first writes its .partial (a sweep of
