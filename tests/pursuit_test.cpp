@@ -666,6 +666,28 @@ TEST(PursuitSweep, ASecondWriterOfOneFileRefusesAtOnce) {
     EXPECT_FALSE(exists(at("one.csv")));
 }
 
+// A row whose inputs only begin as the point's do (its last input, turn, a
+// longer number: 2.55 for 2.5) is another command line's, not this sweep's.
+TEST(PursuitSweep, ResumeTellsALongerNumberFromThePointsOwn) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:1:2", "--nmax", "1"};
+    std::vector<std::string> whole = args;
+    whole.insert(whole.end(), {"--out", at("whole.csv")});
+    ASSERT_EQ(pursuit(whole).status, 0);
+    std::string text = read_file(at("whole.csv"));
+    size_t turn = text.find(",2.5,", text.find("\r\n"));
+    ASSERT_NE(turn, std::string::npos);
+    std::string partial = text.substr(0, turn) + ",2.55," + text.substr(turn + 5);
+    partial = partial.substr(0, partial.find("\r\n", partial.find("\r\n") + 2) + 2);
+    std::ofstream(at("t.csv.partial"), std::ios::binary) << partial;
+    std::vector<std::string> resumed = args;
+    resumed.insert(resumed.end(), {"--out", at("t.csv"), "--resume"});
+    ran r = pursuit(resumed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, "pursuit: --resume: " + at("t.csv.partial") +
+                            " was written by another command line (row 1 is not this sweep's)\n");
+}
+
 // A .partial whose rows' results were edited or damaged (a word, an empty
 // field, bytes that are no number, a float written otherwise than a sweep
 // writes it) is refused by --resume, row named, and left as it is.
