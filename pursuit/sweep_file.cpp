@@ -170,6 +170,9 @@ sweep_output::sweep_output(const pursuit_request& r)
         std::string why = cannot_make(r.out);
         if (!why.empty()) throw usage_error(why);
         bool stopped = std::filesystem::exists(file_path(partial_), e);
+        // A FIFO or a device would block the sweep, or take its rows: refused.
+        if (stopped && !std::filesystem::is_regular_file(file_path(partial_), e))
+            throw usage_error(partial_ + " is not a regular file");
         if (r.resume && !stopped)
             throw usage_error("--resume: cannot read " + partial_ + " (" + std::strerror(ENOENT) +
                               ")");

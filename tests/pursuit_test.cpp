@@ -740,6 +740,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
            "gridsweep,9,3,0.01,100,0,0,0,1,0,0,0,0,0,-3,1,5,3,2.5,101,iterations,5502,2048,"
            "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426\r\n";
     std::string other_before = read_file(at("other.csv.partial"));
+    ASSERT_EQ(mkfifo(at("fifo.csv.partial").c_str(), 0600), 0);  // opened, it would block
     // A .partial of the same sweep written before the rows said the point's game.
     std::ofstream(at("old.csv.partial"), std::ios::binary)
         << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
@@ -855,6 +856,10 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "--plot draws SVG: its file's name ends in .svg, not '" + at("x.png") + "'"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("none/x.csv")},
          "cannot write " + at("none/x.csv") + " (no folder " + at("none") + ")"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("fifo.csv"), "--resume"},
+         at("fifo.csv.partial") + " is not a regular file"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("fifo.csv"), "--restart"},
+         at("fifo.csv.partial") + " is not a regular file"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -242,6 +244,53 @@ TEST_P(Window, EndsTheWaitOnEscapeAndKeypadEnter) {
         press_key(server.display, w, key);
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << key << ": " << ch.errors;
     }
+}
+
+// A window module that is no regular file (a FIFO, which would block the
+// loader) or is cut short (which would fault on its first use) is checked
+// before it is mapped: the run goes on without a window and says why.
+TEST_P(Window, AModuleThatCannotBeMappedCostsOnlyTheWindow) {
+    const program_case& c = GetParam();
+    char top[] = "/tmp/module-XXXXXX";
+    ASSERT_NE(mkdtemp(top), nullptr);
+    std::string bin = std::string(top) + "/bin", program = bin + "/" + c.name,
+                module = bin + "/pursuit-window.so";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    {
+        std::ifstream from(program_path(c.name), std::ios::binary);
+        std::ofstream(program, std::ios::binary) << from.rdbuf();
+    }
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    std::ifstream module_file(program_path("pursuit-window.so"), std::ios::binary);
+    std::string built((std::istreambuf_iterator<char>(module_file)),
+                      std::istreambuf_iterator<char>());
+    ASSERT_GT(built.size(), 20000u);
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& built);
+    } cases[] = {
+        {"it is not a regular file",
+         [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }},
+        {"it is cut short",
+         [](const std::string& path, const std::string& built) {
+             std::ofstream(path, std::ios::binary) << built.substr(0, 20000);
+         }},
+    };
+    for (const auto& m : cases) {
+        m.make(module, built);
+        child ch = start(program, {}, input::pipe, {"DISPLAY=" + server.display});
+        ASSERT_TRUE(read_until(ch, transcript(c.name), run_timeout_ms)) << m.what << ch.errors;
+        send(ch, "\n");
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << m.what << ": " << ch.errors;
+        EXPECT_EQ(ch.output, transcript(c.name)) << m.what;
+        EXPECT_EQ(ch.errors, std::string(c.name) +
+                                 ": the window module pursuit-window.so could not be loaded (" +
+                                 m.what + "): running without a window\n");
+        std::remove(module.c_str());
+    }
+    std::remove(program.c_str());
+    rmdir(bin.c_str());
+    rmdir(top);
 }
 
 // pursuit run PROGRAM's window is the program's: titled with its name, its
