@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -70,6 +71,18 @@ void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
         traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], game_);
 }
 
+// Keeps what an evaluation found, for reuse. The memo is a saving: where
+// memory for it runs out (the window took it), the search goes on without,
+// finding the same results by integrating again.
+void evaluator::remember(const evaluation_key& key, const known_costs& found) {
+    try {
+        memo_[key] = found;
+    } catch (const std::bad_alloc&) {
+        std::unordered_map<evaluation_key, known_costs, evaluation_key_hash>().swap(memo_);
+        options_.saving.reuse = false;
+    }
+}
+
 // The memo's answer for a candidate, if it has one.
 const known_costs* evaluator::decided(const evaluation_key& key, bool pursuer, float sl1) const {
     if (!options_.saving.reuse) return nullptr;
@@ -92,7 +105,7 @@ void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, 
         known_costs found = {out[i].finished, out[i].sl1, out[i].sl2};
         latest_[i] = {true, key_of(sets[i]), found};
         stats_.steps_saved += horizon_ - out[i].steps;
-        if (options_.saving.reuse) memo_[latest_[i].key] = found;
+        if (options_.saving.reuse) remember(latest_[i].key, found);
     }
 }
 

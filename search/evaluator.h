@@ -78,6 +78,7 @@ class evaluator {
     const known_costs* decided(const evaluation_key& key, bool pursuer, float sl1) const;
     void integrate_latest(const float* const* sets, int n, bool pursuer, float sl1);
     void keep_latest(int i);
+    void remember(const evaluation_key& key, const known_costs& found);
 
     const search_setup* setup_;
     scenario game_;

@@ -14,6 +14,7 @@
 #include "search/check.h"
 #include "search/evaluator.h"
 #include "tests/expected_drawings.h"
+#include "tests/failing_new.h"
 #include "tests/fixture_writer.h"
 #include "tests/recording_graphics.h"
 
@@ -433,6 +434,40 @@ TEST(Check, StopsOnItsEvaluationLimit) {
     EXPECT_TRUE(a.at_limit);
     EXPECT_EQ(a.evaluations, 10);
     EXPECT_FALSE(best_alone(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
+}
+
+// The memo of evaluations is a saving: where memory for it runs out (the
+// window took it), the search goes on without it, to the same figures. Here
+// every allocation fails once a few hundred are spent, early in the search.
+TEST(Search, EndsTheSameWhenMemoryRunsOut) {
+    const program& prog = gridsweep_program;
+    search_options unseen;
+    unseen.drawn = false;
+    unseen.printed = false;
+    unseen.paused = false;
+    search whole = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
+    float sl1 = 0, sl2 = 0, p[max_costates] = {};
+    int s = 0;
+    long integrations = 0;
+    bool ended = false;
+    allow_allocations(300);
+    try {
+        search found =
+            solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
+        allow_allocations(-1);
+        sl1 = found.sl1, sl2 = found.sl2, s = found.s;
+        std::memcpy(p, found.p, sizeof p);
+        integrations = found.stats().integrations;
+        ended = true;
+    } catch (const std::bad_alloc&) {
+        allow_allocations(-1);
+    }
+    ASSERT_TRUE(ended) << "the search did not survive its memory running out";
+    EXPECT_EQ(sl1, whole.sl1);
+    EXPECT_EQ(sl2, whole.sl2);
+    EXPECT_EQ(s, whole.s);
+    EXPECT_EQ(std::memcmp(p, whole.p, sizeof p), 0);
+    EXPECT_GT(integrations, whole.stats().integrations) << "it went on without its memo";
 }
 
 }  // namespace

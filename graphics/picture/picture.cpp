@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "model/drawing.h"
@@ -52,10 +53,35 @@ picture_store the_store;
 
 bool inside(int x, int y) { return x >= 0 && x < graph_width && y >= 0 && y < graph_height; }
 
+// What the store keeps costs only the replay and the views: where memory for
+// it runs out, it keeps nothing more and lets go of what it kept, and the
+// search draws on.
+void give_up_keeping() {
+    std::lock_guard<std::mutex> lock(the_store.facts_lock);
+    the_store.keeping = false;
+    std::vector<uint32_t>().swap(the_store.kept_pixels);
+    std::vector<std::size_t>().swap(the_store.kept_starts);
+    std::vector<picture_facts>().swap(the_store.kept_facts);
+    std::vector<bool>().swap(the_store.kept_labelled);
+    the_store.pending = picture_facts();
+}
+
+// Runs keep, which adds to what the store keeps; gives up keeping where it
+// finds no memory.
+template <class Keep>
+void keep_or_give_up(Keep keep) {
+    try {
+        keep();
+    } catch (const std::bad_alloc&) {
+        give_up_keeping();
+    }
+}
+
 }  // namespace
 
 void cleardevice() {
-    if (the_store.keeping) the_store.kept_starts.push_back(the_store.kept_pixels.size());
+    if (the_store.keeping)
+        keep_or_give_up([] { the_store.kept_starts.push_back(the_store.kept_pixels.size()); });
     the_store.pending.xy.clear();
     the_store.pending.colors.clear();
     if (the_store.lit_overflow)
@@ -70,34 +96,44 @@ void cleardevice() {
 void putpixel(int x, int y, int color) {
     if (!inside(x, y)) return;
     int i = y * graph_width + x;
-    if (the_store.keeping) {
-        if (the_store.kept_starts.empty())
-            the_store.kept_starts.push_back(0);  // drawn before any clear
-        the_store.kept_pixels.push_back((uint32_t)i << 4 | (uint32_t)(color & 15));
-    }
+    if (the_store.keeping)
+        keep_or_give_up([i, color] {
+            if (the_store.kept_starts.empty())
+                the_store.kept_starts.push_back(0);  // drawn before any clear
+            the_store.kept_pixels.push_back((uint32_t)i << 4 | (uint32_t)(color & 15));
+        });
     auto& word = the_store.words[i / pixels_per_word];
     int shift = 8 * (i % pixels_per_word);
     uint64_t was = word.load(std::memory_order_relaxed);
     uint64_t w = (was & ~(uint64_t{0xFF} << shift)) | (uint64_t(color & 15) << shift);
     word.store(w, std::memory_order_relaxed);
     if (was == 0 && w != 0) {
-        if (the_store.lit.size() < lit_limit)
-            the_store.lit.push_back(i / pixels_per_word);
-        else
+        if (the_store.lit.size() >= lit_limit) {
             the_store.lit_overflow = true;
+        } else {
+            try {
+                the_store.lit.push_back(i / pixels_per_word);
+            } catch (const std::bad_alloc&) {
+                the_store.lit_overflow = true;  // the next clear clears every word
+            }
+        }
     }
     the_store.changed.store(true, std::memory_order_release);
 }
 
 void trace_point(float x, float y, int color) {
     if (!the_store.keeping) return;
-    the_store.pending.xy.push_back(x);
-    the_store.pending.xy.push_back(y);
-    the_store.pending.colors.push_back((unsigned char)(color & 15));
+    keep_or_give_up([x, y, color] {
+        the_store.pending.xy.push_back(x);
+        the_store.pending.xy.push_back(y);
+        the_store.pending.colors.push_back((unsigned char)(color & 15));
+    });
 }
 
-void label_picture(const picture_label& label) {
-    if (!the_store.keeping) return;
+namespace {
+
+// The facts of the picture drawn since the last clear, published whole.
+void publish_facts(const picture_label& label) {
     if (the_store.kept_starts.empty())
         the_store.kept_starts.push_back(0);  // drawn before any clear
     std::size_t k = the_store.kept_starts.size() - 1;
@@ -118,6 +154,12 @@ void label_picture(const picture_label& label) {
     the_store.pending.xy.clear();
     the_store.pending.colors.clear();
     the_store.kept_labelled[k] = true;
+}
+
+}  // namespace
+
+void label_picture(const picture_label& label) {
+    if (the_store.keeping) keep_or_give_up([&label] { publish_facts(label); });
 }
 
 bool picture_kept_facts(int k, picture_facts* out) {
