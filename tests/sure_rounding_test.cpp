@@ -230,6 +230,22 @@ TEST(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
     EXPECT_FALSE(rounds_surely(1.0 + 0x1p-24, 0x1p-40, &f));  // a midpoint exactly
 }
 
+// An interval whose end lies just past a float midpoint, by less than half a
+// double's unit, while the double sum that computes the end rounds onto the
+// midpoint (and the midpoint to the even float, the other end's): without
+// the widening of the ends, both would round to one float, wrongly. The
+// exact upper end here is 1 + 2^-24 + 2^-80, where values round up to
+// 1 + 2^-23; the lower end rounds to 1.
+TEST(RoundsSurely, SeesAnEndThatItsSumRoundsOntoAMidpoint) {
+    const double midpoint = 1 + 0x1p-24;
+    double v = midpoint - 0x1p-30, bound = 0x1p-30 + 0x1p-80;
+    ASSERT_EQ(v + bound, midpoint) << "the sum rounds onto the midpoint";
+    ASSERT_EQ((float)midpoint, 1.0f) << "and the midpoint to the even float";
+    ASSERT_EQ((float)(v - bound), 1.0f);
+    float f;
+    EXPECT_FALSE(rounds_surely(v, bound, &f));
+}
+
 // Below a power of two (toward zero) the float midpoint lies a quarter of the
 // power's ulp away, not half: a chain whose exact value is just past that
 // midpoint, while its double rounds onto it and then to the power itself,

@@ -255,8 +255,12 @@ TEST(WindowsNames, OutsideTheCodePageAreTakenWhole) {
     char folder[] = "/tmp/renamed-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     in_folder here(folder);
-    for (std::string name : {"\xE7\xBD\x91\xE6\xA0\xBC", "grille-\xC3\xA9"}) {
-        std::string exe = std::string(folder) + "/" + name + ".exe";
+    // Each name with the extension it is given (Windows takes .EXE as .exe).
+    const std::pair<std::string, std::string> names[] = {{"\xE7\xBD\x91\xE6\xA0\xBC", ".exe"},
+                                                         {"grille-\xC3\xA9", ".exe"},
+                                                         {"\xE7\xBD\x91\xE6\xA0\xBC", ".EXE"}};
+    for (const auto& [name, extension] : names) {
+        std::string exe = std::string(folder) + "/" + name + extension;
         {
             std::ifstream from(std::string(WINDOWS_PROGRAMS) + "/" + c.name + ".exe",
                                std::ios::binary);
