@@ -3,6 +3,8 @@
 #   release_test.sh reproducible SOURCE WORK   two runs in two fresh clones of SOURCE's last
 #                                              commit give byte-identical files (kept in WORK/a)
 #   release_test.sh lintian WORK               lintian finds no error in the Debian package
+#   release_test.sh contents WORK              the package's Installed-Size is what its files
+#                                              take, and each zip's members are in byte order
 #   release_test.sh windows WORK TRANSCRIPTS   the Windows zip holds the four stripped .exe files
 #                                              with their resource, and each program gives its
 #                                              transcript under wine
@@ -44,6 +46,22 @@ lintian)
     out=$(lintian --no-tag-display-limit "$(dist "$work")"/*.deb 2>&1 | grep -v 'running with root privileges' || true)
     echo "$out"
     ! grep -q '^E:' <<<"$out" || fail "lintian: errors"
+    ;;
+contents)
+    work=$1
+    # What the package says it takes is what its files take, unpacked here.
+    deb=$(ls "$(dist "$work")"/*.deb)
+    unpacked=$(mktemp -d "$work/unpacked.XXXXXX")  # on the file system the package was made on
+    dpkg-deb -x "$deb" "$unpacked"
+    said=$(dpkg-deb -f "$deb" Installed-Size)
+    takes=$(du -sk "$unpacked" | cut -f1)
+    rm -rf "$unpacked"
+    [ "$said" == "$takes" ] || fail "Installed-Size says $said KB, its files take $takes KB"
+    # Each zip's members in one order, whatever the locale: bytes, sorted.
+    for zip in "$(dist "$work")"/*.zip; do
+        members=$(zipinfo -1 "$zip")
+        [ "$members" == "$(LC_ALL=C sort <<<"$members")" ] || fail "$(basename "$zip")'s members are not in order"
+    done
     ;;
 windows)
     work=$1 transcripts=$2
