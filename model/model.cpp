@@ -28,10 +28,11 @@ const float half_pi = 1.5707963f;
 // nearest to the rate times the time step (the built-in game's 0.05, 0.03 and
 // 0.025), and the factors of the control and of the heading costate's change.
 struct step_rates {
-    double pursuer_stride, evader_stride, turn_per_step;
-    double steering;  // twice the turn rate, a float: the control is pa1 * -0.5 * steering / 2
-    double v1;        // the pursuer's speed, which scales the heading costate's change
+    double pursuer_stride = 0, evader_stride = 0, turn_per_step = 0;
+    double steering = 0;  // twice the turn rate, a float: the control is pa1 * -0.5 * steering / 2
+    double v1 = 0;        // the pursuer's speed, which scales the heading costate's change
 
+    step_rates() = default;
     explicit step_rates(const scenario& game)
         : pursuer_stride((double)game.v1 / steps_per_unit),
           evader_stride((double)game.v2 / steps_per_unit),
@@ -119,7 +120,7 @@ inline void move(float* xy, angle& a, double stride) {
 // first, so that their cos, sin and atan, which depend only on the state a
 // step starts from, are close together and overlap.
 struct integration {
-    const step_rates* rates = nullptr;
+    step_rates rates;
     // Each player's position, x then y (x1, y1 and x2, y2), moved together.
     float pursuer[2] = {0, 0}, evader_at[2] = {0, 0};
     // The heading: its cos and sin are taken once per value, since the pa1
@@ -135,7 +136,7 @@ struct integration {
     integration() = default;
     // The start of game, rotated by its rho, with the costates p.
     integration(const scenario& game, const step_rates& r, const float (&p)[traj_costates])
-        : rates(&r),
+        : rates(r),
           pursuer{game.x1, game.y1},
           evader_at{game.x2, game.y2},
           px1(p[0]),
@@ -151,16 +152,16 @@ struct integration {
 
     // The evader's course and the pursuer's next heading, with their cos and sin.
     void turn() {
-        u = update(control_chain{pa1, rates->steering});
+        u = update(control_chain{pa1, rates.steering});
         evader.follow(px2, py2);
-        next_theta.set(update(moved_chain{theta.value, u, rates->turn_per_step}));
+        next_theta.set(update(moved_chain{theta.value, u, rates.turn_per_step}));
     }
 
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void advance() {
-        move(pursuer, theta, rates->pursuer_stride);
-        move(evader_at, evader.phi, rates->evader_stride);
+        move(pursuer, theta, rates.pursuer_stride);
+        move(evader_at, evader.phi, rates.evader_stride);
         float dx = update(difference_chain{evader_at[0], pursuer[0]});
         float dy = update(difference_chain{evader_at[1], pursuer[1]});
 
@@ -181,7 +182,7 @@ struct integration {
         angle& next = next_theta;
         if (!next.exact) {
             float out;
-            if (heading_update_chain{pa1, py1, px1, next.cos, next.sin, rates->v1, time_step}
+            if (heading_update_chain{pa1, py1, px1, next.cos, next.sin, rates.v1, time_step}
                     .shortcut(&out, estimate_error)) {
                 pa1 = out;
                 return;
@@ -194,7 +195,7 @@ struct integration {
     // The heading costate updated with the heading's cos and sin.
     float heading_costate(double cos_theta, double sin_theta) const {
         double px1_sin = update(negated_product_chain{px1, sin_theta});
-        return update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, rates->v1, time_step});
+        return update(heading_costate_chain{pa1, py1, cos_theta, px1_sin, rates.v1, time_step});
     }
 
     void step() {

@@ -43,12 +43,12 @@ struct window_state {
 
     // The window thread's own.
     char title_shown[window_title_capacity] = "";
-    uint32_t exact[graph_width * graph_height] = {};  // the exact picture shown
+    uint32_t exact[graph_width * graph_height];  // the exact picture shown, once a frame is
     view_switches views;
     bool views_changed = false;
     int facts_shown = -2;  // the picture whose facts the views last drew
     replay_state replay;
-    uint32_t saved[graph_width * graph_height] = {};  // the picture S saves
+    uint32_t saved[graph_width * graph_height];  // the picture S saves, filled before
 };
 
 // The one window state of the process.
