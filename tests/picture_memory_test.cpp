@@ -10,6 +10,9 @@
 namespace {
 
 TEST(PictureStore, GivesUpWhatItKeepsWhenMemoryRunsOut) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build catches no exception: there memory that runs out ends the run";
+#endif
     picture_start_keeping();
     cleardevice();
     for (int x = 0; x < 100; x++) putpixel(x, 10, 12);

@@ -440,6 +440,9 @@ TEST(Check, StopsOnItsEvaluationLimit) {
 // window took it), the search goes on without it, to the same figures. Here
 // every allocation fails once a few hundred are spent, early in the search.
 TEST(Search, EndsTheSameWhenMemoryRunsOut) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build catches no exception: there memory that runs out ends the run";
+#endif
     const program& prog = gridsweep_program;
     search_options unseen;
     unseen.drawn = false;
