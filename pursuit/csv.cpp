@@ -25,14 +25,19 @@ std::string csv_costates(const search_setup& setup, const float* p) {
     return fields;
 }
 
-bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
-    std::string partial = path + ".partial";
-    std::FILE* f = create_file(partial.c_str());
+bool write_text_file(const std::string& path, const std::string& text, std::string* why) {
+    std::FILE* f = create_file(path.c_str());
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     int error = errno;
+    // A buffered write fails at the close (a full disk): its reason is the close's.
     if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
-    if (!ok) {
-        *why = "could not write " + partial + " (" + std::strerror(error) + ")";
+    if (!ok) *why = "could not write " + path + " (" + std::strerror(error) + ")";
+    return ok;
+}
+
+bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
+    std::string partial = path + ".partial";
+    if (!write_text_file(partial, text, why)) {
         std::remove(partial.c_str());
         return false;
     }

@@ -22,6 +22,10 @@ std::string csv_number(float v);
 // does not hold (pa2 of planesweep's) is an empty field.
 std::string csv_costates(const search_setup& setup, const float* p);
 
+// Writes text to the file at path, made or replaced; false with the reason
+// in why when it could not.
+bool write_text_file(const std::string& path, const std::string& text, std::string* why);
+
 // Writes text to path through path.partial, renamed once whole, so that path
 // is never left torn; false with the reason in why when it could not.
 bool write_whole_file(const std::string& path, const std::string& text, std::string* why);

@@ -3,13 +3,11 @@
 // drawn grey on a map.
 #include "pursuit/svg_plot.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "platform/platform.h"
+#include "pursuit/csv.h"
 
 namespace {
 
@@ -209,11 +207,5 @@ bool write_svg_plot(const pursuit_request& r, const std::vector<float>& first,
                       "fill=\"white\"/>\n<text x=\"" + std::to_string(left) +
                       "\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\">" + title +
                       "</text>\n" + body + "</svg>\n";
-    std::FILE* f = create_file(r.plot.c_str());
-    bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    int error = errno;
-    // A buffered write fails at the close (a full disk): its reason is the close's.
-    if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
-    if (!ok) *why = "could not write " + r.plot + " (" + std::strerror(error) + ")";
-    return ok;
+    return write_text_file(r.plot, svg, why);
 }
