@@ -49,7 +49,7 @@ bool chauffeur(const program& prog, const run_mode& mode) {
         setup.pace = pacing::none;
         options.paused = false;
     }
-    options.kept = mode.keep_history;
+    options.keep_history = mode.keep_history;
     search found =
         solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
     set_result_state(result_block::printing);

@@ -25,9 +25,8 @@ const char* const sweep_header_without_game =
 namespace {
 
 const int fields = 31, check_fields = 2;
-const int iterations_field = 19, evaluations_field = 21, sl1_field = 23, sl2_field = 24;
-
-std::string number(float v) { return csv_number(v); }
+const int iterations_field = 19, stopped_field = 20, evaluations_field = 21, sl1_field = 23,
+          sl2_field = 24;
 
 // Why a search ended: its step fell below dpmin, or it passed the iteration
 // limit (then its step is still at least dpmin).
@@ -43,21 +42,18 @@ std::string sweep_header(const pursuit_request& r) {
 
 std::string row_inputs(const pursuit_request& r, const program& p) {
     const scenario& g = p.game;
-    std::string row = r.name + "," + number(g.rho) + "," + number(p.tmax) + "," + number(p.dpmin) +
-                      "," + std::to_string(p.nmax) + ",";
+    std::string row = r.name + "," + csv_number(g.rho) + "," + csv_number(p.tmax) + "," +
+                      csv_number(p.dpmin) + "," + std::to_string(p.nmax) + ",";
     row += csv_costates(p.setup, p.start.data()) + ",";
-    for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row += number(v) + ",";
+    for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn})
+        row += csv_number(v) + ",";
     return row;
 }
 
 search search_point(const program& p) {
     search_setup setup = p.setup;
     setup.pace = pacing::none;
-    search_options options;
-    options.drawn = false;
-    options.printed = false;
-    options.paused = false;
-    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, options, p.start.data());
+    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, unseen_search, p.start.data());
 }
 
 long sweep_points(const pursuit_request& r) {
@@ -80,13 +76,14 @@ std::string sweep_row(const pursuit_request& r, long i) {
     program p = sweep_point(r, i);
     search found = search_point(p);
     std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +
-                      "," + std::to_string(found.stats().evaluations) + "," + number(found.dp) +
-                      "," + number(found.sl1) + "," + number(found.sl2);
+                      "," + std::to_string(found.stats().evaluations) + "," + csv_number(found.dp) +
+                      "," + csv_number(found.sl1) + "," + csv_number(found.sl2);
     row += "," + csv_costates(p.setup, found.p);
     if (r.check) {  // how much lower each player's own cost comes alone
         alone pursuer, evader;
         check_both(p, found, &pursuer, &evader);
-        row += "," + number(pursuer.cost - pursuer.best) + "," + number(evader.cost - evader.best);
+        row += "," + csv_number(pursuer.cost - pursuer.best) + "," +
+               csv_number(evader.cost - evader.best);
     }
     return row;
 }
@@ -105,7 +102,7 @@ bool whole_row(const pursuit_request& r, const program& p, const std::string& ro
         return !t.empty() && *end == 0 && csv_number(v) == t;
     };
     if (!count(f[iterations_field]) || !count(f[evaluations_field])) return false;
-    if (f[iterations_field + 1] != "step" && f[iterations_field + 1] != "iterations") return false;
+    if (f[stopped_field] != "step" && f[stopped_field] != "iterations") return false;
     for (size_t i = evaluations_field + 1; i < f.size(); i++) {
         bool absent = i == (size_t)(sl2_field + 1 + pa2) && costate_count(p.setup) <= pa2;
         if (absent ? !f[i].empty() : !written(f[i])) return false;

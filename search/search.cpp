@@ -18,7 +18,7 @@ const int start_pause = 100;  // delai units between the start line and the firs
 // picture with it (when the search draws) and prints it (when it prints).
 // iteration: the head of which the picture is; 0 the start point, -1 the end.
 void print_progress(search& state, const char* head, int iteration) {
-    if (state.options.kept) {
+    if (state.options.keep_history) {
         search_line kept = {
             iteration < 0 ? state.s : iteration, state.dp, state.sl1, state.sl2, {}};
         std::memcpy(kept.p, state.p, sizeof kept.p);

@@ -58,10 +58,13 @@ struct savings {
 struct search_options {
     bool drawn = true;  // the shown evaluations draw (traj's draw 1); false: the search is unseen
     savings saving = {};
-    bool printed = true;  // the start, progress and end lines are printed
-    bool paused = true;   // the pause between the start line and the first iteration
-    bool kept = false;    // the figures of every line are kept in the search's history
+    bool printed = true;        // the start, progress and end lines are printed
+    bool paused = true;         // the pause between the start line and the first iteration
+    bool keep_history = false;  // the figures of every line are kept in the search's history
 };
+
+// A search neither drawn, printed nor paused: a sweep's point, a check's.
+inline constexpr search_options unseen_search = {false, {}, false, false, false};
 
 // The figures of one line of the search (the start, the head of an
 // iteration, the end): the iteration (0 at the start; the end's is the

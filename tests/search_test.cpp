@@ -399,10 +399,7 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
 // and the evader none.
 TEST(Check, FindsWhatEachPlayerDoesAlone) {
     const program& prog = planesweep_program;
-    search_options unseen;
-    unseen.drawn = false;
-    unseen.printed = false;
-    unseen.paused = false;
+    const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
     for (player who : {player::pursuer, player::evader}) {
         alone a = best_alone(found, who, prog.tmax, prog.dpmin);
@@ -425,10 +422,7 @@ TEST(Check, FindsWhatEachPlayerDoesAlone) {
 // The check's limit: it ends on its evaluations, and says so.
 TEST(Check, StopsOnItsEvaluationLimit) {
     const program& prog = gridsweep_program;
-    search_options unseen;
-    unseen.drawn = false;
-    unseen.printed = false;
-    unseen.paused = false;
+    const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3, unseen);
     alone a = best_alone(found, player::pursuer, prog.tmax, prog.dpmin, 10);
     EXPECT_TRUE(a.at_limit);
@@ -444,10 +438,7 @@ TEST(Search, EndsTheSameWhenMemoryRunsOut) {
     GTEST_SKIP() << "the web build catches no exception: there memory that runs out ends the run";
 #endif
     const program& prog = gridsweep_program;
-    search_options unseen;
-    unseen.drawn = false;
-    unseen.printed = false;
-    unseen.paused = false;
+    const search_options& unseen = unseen_search;
     search whole = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
     float sl1 = 0, sl2 = 0, p[max_costates] = {};
     int s = 0;
