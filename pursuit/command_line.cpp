@@ -359,47 +359,22 @@ const program& program_named(const std::string& name) {
 }
 
 void set_setting(program& prog, setting s, float v) {
-    scenario& g = prog.game;
-    switch (s) {
-        case setting::rho:
-            g.rho = v;
-            break;
-        case setting::tmax:
-            prog.tmax = v;
-            break;
-        case setting::dpmin:
-            prog.dpmin = v;
-            break;
-        case setting::nmax:
-            prog.nmax = (int)v;
-            break;
-        case setting::x1:
-            g.x1 = v;
-            break;
-        case setting::y1:
-            g.y1 = v;
-            break;
-        case setting::theta:
-            g.theta = v;
-            break;
-        case setting::x2:
-            g.x2 = v;
-            break;
-        case setting::y2:
-            g.y2 = v;
-            break;
-        case setting::v1:
-            g.v1 = v;
-            break;
-        case setting::v2:
-            g.v2 = v;
-            break;
-        case setting::turn:
-            g.turn = v;
-            break;
-        default:  // a start costate: they stand in the costate set's order
-            prog.start[(size_t)((int)s - (int)setting::px1)] = v;
-    }
+    // The game's settings, x1 to turn in their order, as the scenario's fields.
+    static float scenario::*const game_fields[] = {&scenario::x1, &scenario::y1,  &scenario::theta,
+                                                   &scenario::x2, &scenario::y2,  &scenario::v1,
+                                                   &scenario::v2, &scenario::turn};
+    if (s == setting::rho)
+        prog.game.rho = v;
+    else if (s == setting::tmax)
+        prog.tmax = v;
+    else if (s == setting::dpmin)
+        prog.dpmin = v;
+    else if (s == setting::nmax)
+        prog.nmax = (int)v;
+    else if (is_game(s))
+        prog.game.*game_fields[(int)s - (int)setting::x1] = v;
+    else  // a start costate: they stand in the costate set's order
+        prog.start[(size_t)((int)s - (int)setting::px1)] = v;
 }
 
 std::vector<std::string> split_at_commas(const std::string& text) {
