@@ -468,6 +468,15 @@ int rows_in(const std::string& path) {
     return n - 1;
 }
 
+// The bytes of an unbroken sweep of args, written to whole.csv in at, into
+// *bytes; false when the sweep failed.
+bool unbroken_sweep(const scratch& at, std::vector<std::string> args, std::string* bytes) {
+    args.insert(args.end(), {"--out", at("whole.csv")});
+    ran r = pursuit(args);
+    *bytes = read_file(at("whole.csv"));
+    return r.status == 0;
+}
+
 // A sweep killed (SIGKILL) once its .partial holds some rows (of 2000, so
 // that nearly all of them are still to come), then resumed, ends with the
 // bytes of an unbroken run; so does one whose last row was torn, and the
@@ -476,10 +485,8 @@ TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
     scratch at;
     std::vector<std::string> args = {"sweep",  "gridsweep", "--vary", "px2=-3:3:2000",
                                      "--nmax", "3",         "--jobs", "2"};
-    std::vector<std::string> whole = args;
-    whole.insert(whole.end(), {"--out", at("whole.csv")});
-    ASSERT_EQ(pursuit(whole).status, 0);
-    std::string expected = read_file(at("whole.csv"));
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, args, &expected));
 
     std::vector<std::string> killed = args;
     killed.insert(killed.end(), {"--out", at("killed.csv")});
@@ -516,9 +523,8 @@ TEST(PursuitSweep, InterruptedSaysHowToGoOn) {
     scratch at;
     std::vector<std::string> args = {"sweep",  "gridsweep", "--vary", "px2=-3:3:2000",
                                      "--nmax", "3",         "--jobs", "2"};
-    std::vector<std::string> whole = args;
-    whole.insert(whole.end(), {"--out", at("whole.csv")});
-    ASSERT_EQ(pursuit(whole).status, 0);
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, args, &expected));
     std::vector<std::string> stopped = args;
     stopped.insert(stopped.end(), {"--out", at("s.csv")});
     child ch = start(program_path("pursuit"), stopped, input::dev_null);
@@ -532,7 +538,7 @@ TEST(PursuitSweep, InterruptedSaysHowToGoOn) {
     stopped.push_back("--resume");
     ran resumed = pursuit(stopped);
     EXPECT_EQ(resumed.status, 0) << resumed.errors;
-    EXPECT_EQ(read_file(at("s.csv")), read_file(at("whole.csv")));
+    EXPECT_EQ(read_file(at("s.csv")), expected);
 }
 
 // A .partial that holds no row yet (empty: killed or a full disk before
@@ -543,10 +549,8 @@ TEST(PursuitSweep, InterruptedSaysHowToGoOn) {
 TEST(PursuitSweep, APartialWithNoRowYetIsASweepNotStarted) {
     scratch at;
     std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:1:3", "--nmax", "2"};
-    std::vector<std::string> whole = args;
-    whole.insert(whole.end(), {"--out", at("whole.csv")});
-    ASSERT_EQ(pursuit(whole).status, 0);
-    std::string expected = read_file(at("whole.csv"));
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, args, &expected));
     size_t header = expected.find("\r\n") + 2;
     const struct {
         const char* what;
@@ -671,10 +675,8 @@ TEST(PursuitSweep, ASecondWriterOfOneFileRefusesAtOnce) {
 TEST(PursuitSweep, ResumeTellsALongerNumberFromThePointsOwn) {
     scratch at;
     std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:1:2", "--nmax", "1"};
-    std::vector<std::string> whole = args;
-    whole.insert(whole.end(), {"--out", at("whole.csv")});
-    ASSERT_EQ(pursuit(whole).status, 0);
-    std::string text = read_file(at("whole.csv"));
+    std::string text;
+    ASSERT_TRUE(unbroken_sweep(at, args, &text));
     size_t turn = text.find(",2.5,", text.find("\r\n"));
     ASSERT_NE(turn, std::string::npos);
     std::string partial = text.substr(0, turn) + ",2.55," + text.substr(turn + 5);
@@ -694,10 +696,8 @@ TEST(PursuitSweep, ResumeTellsALongerNumberFromThePointsOwn) {
 TEST(PursuitSweep, ResumeRefusesDamagedResults) {
     scratch at;
     std::vector<std::string> args = {"sweep", "planesweep", "--vary", "rho=0:1:3", "--nmax", "2"};
-    std::vector<std::string> whole = args;
-    whole.insert(whole.end(), {"--out", at("whole.csv")});
-    ASSERT_EQ(pursuit(whole).status, 0);
-    std::string expected = read_file(at("whole.csv"));
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, args, &expected));
     size_t second = expected.find("\r\n") + 2;
     second = expected.find("\r\n", second) + 2;  // row 2 begins here
     std::vector<std::string> row =
