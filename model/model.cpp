@@ -6,7 +6,8 @@
 // and the first product of each coordinate in rotation. The step takes cos,
 // sin and atan from estimates of its own where the chains they feed surely
 // round as they would with the C library's values (model/estimates.h), and
-// calls the library only where they might not.
+// calls the library only where they might not, or always where doubles carry
+// excess precision (doubles_round_to_double).
 #include "model/model.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 template <class Chain>
 inline auto update(const Chain& chain) {
     decltype(chain.template exact<ext>()) result;
-    if constexpr (!ext_is_hardware)
+    if constexpr (!ext_is_hardware && doubles_round_to_double)
         if (chain.shortcut(&result)) return result;
     return chain.template exact<ext>();
 }
@@ -64,7 +65,7 @@ struct angle {
     void set(float a) {
         value = a;
         exact = false;
-        if (!estimate_sincos(a, &cos, &sin)) make_exact();
+        if (!doubles_round_to_double || !estimate_sincos(a, &cos, &sin)) make_exact();
     }
     __attribute__((noinline)) void make_exact() {
         cos = std::cos((double)value);
@@ -77,7 +78,7 @@ struct angle {
 // library's value would, else by evader_course.
 float course_of(float px2, float py2) {
     float phi;
-    return course_surely(px2, py2, &phi) ? phi : evader_course(px2, py2);
+    return doubles_round_to_double && course_surely(px2, py2, &phi) ? phi : evader_course(px2, py2);
 }
 
 // The evader's course and its cos and sin, taken once per value of the

@@ -19,11 +19,20 @@
 // only a chain whose terms were all zero keeps its double zero.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "model/double_pair.h"
+
+// Whether each double operation rounds its result to double, as the argument
+// above and every estimate (model/estimates.h) take it. A CPU that keeps
+// doubles in wider registers (FLT_EVAL_METHOD 2, such as a 68881 unit) rounds
+// them only where the compiler spills them: there the splitting tricks and
+// the bounds do not hold, and the model takes the C library's values and the
+// extended chains always.
+constexpr bool doubles_round_to_double = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
 
 // The error bound of a chain of `operations` operations whose scaled
 // intermediates are at most `size`: four times the reach argued above.

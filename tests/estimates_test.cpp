@@ -14,17 +14,21 @@
 #include "model/ext.h"
 #include "model/model.h"
 #include "tests/estimate_gaps.h"
+#include "tests/where_shortcuts_run.h"
 
 namespace {
 
-TEST(Estimates, SincosIsWithinItsAccuracyOnASampleOfEveryFloat) {
+using Estimates = where_shortcuts_run;
+using EstimatedChains = where_shortcuts_run;
+
+TEST_F(Estimates, SincosIsWithinItsAccuracyOnASampleOfEveryFloat) {
     // Every 4093rd bit pattern: a million floats of every size and sign.
     estimate_gap gap = sincos_gap(0, uint64_t(1) << 32, 4093);
     EXPECT_GT(gap.checked, 500000u);
     EXPECT_LE(gap.largest, estimate_accuracy) << "at " << gap.at;
 }
 
-TEST(Estimates, SincosLeavesLargeAndNonFiniteArgumentsToTheLibrary) {
+TEST_F(Estimates, SincosLeavesLargeAndNonFiniteArgumentsToTheLibrary) {
     double c, s;
     EXPECT_TRUE(estimate_sincos((float)sincos_estimate_limit, &c, &s));
     EXPECT_FALSE(estimate_sincos(std::nextafter((float)sincos_estimate_limit, INFINITY), &c, &s));
@@ -33,7 +37,7 @@ TEST(Estimates, SincosLeavesLargeAndNonFiniteArgumentsToTheLibrary) {
     EXPECT_FALSE(estimate_sincos(NAN, &c, &s));
 }
 
-TEST(Estimates, AtanIsWithinItsAccuracyOnDenseQuotients) {
+TEST_F(Estimates, AtanIsWithinItsAccuracyOnDenseQuotients) {
     estimate_gap gap = atan_gap(1000000, 20261222);
     EXPECT_LE(gap.largest, estimate_accuracy) << "at " << gap.at;
     EXPECT_NEAR(estimate_atan(INFINITY), std::atan((double)INFINITY), estimate_accuracy);
@@ -70,7 +74,7 @@ struct tally {
 };
 
 // Both coordinates moved along (cos, sin) by a stride.
-TEST(EstimatedChains, PositionPairGivesTheLibrarysFloatsWhereverItAnswers) {
+TEST_F(EstimatedChains, PositionPairGivesTheLibrarysFloatsWhereverItAnswers) {
     const double stride = 0.05;
     for (bool at_edges : {false, true}) {
         tally t;
@@ -99,7 +103,7 @@ TEST(EstimatedChains, PositionPairGivesTheLibrarysFloatsWhereverItAnswers) {
 
 // The heading costate's whole update: the product rounded to double, then
 // the chain.
-TEST(EstimatedChains, HeadingUpdateGivesTheLibrarysFloatWhereverItAnswers) {
+TEST_F(EstimatedChains, HeadingUpdateGivesTheLibrarysFloatWhereverItAnswers) {
     const double step = 0.01;
     for (double v1 : {5.0, 4.0, 0.5}) {  // the built-in pursuer's speed and others
         for (bool at_edges : {false, true}) {
@@ -134,7 +138,7 @@ TEST(EstimatedChains, HeadingUpdateGivesTheLibrarysFloatWhereverItAnswers) {
 // not near zero, nor near a right angle, and the estimate nearly always
 // answers; a course next to zero has float edges closer than the estimate
 // can tell apart, and is left to evader_course).
-TEST(EstimatedChains, CourseIsTheLibrarysWhereverItAnswers) {
+TEST_F(EstimatedChains, CourseIsTheLibrarysWhereverItAnswers) {
     for (bool alike : {false, true}) {
         tally t;
         for (int i = 0; i < 100000; i++) {

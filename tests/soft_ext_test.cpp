@@ -194,7 +194,7 @@ TEST(SoftExt, ConvertsFromIntExactly) {
     EXPECT_EQ(soft_ext(0).inspect().k, soft_ext::zero);
 }
 
-#if LDBL_MANT_DIG == 64
+#if HAVE_X87
 outcome x87(const parts& pa, const parts& pb) {
     long double a = hardware(pa), b = hardware(pb);
     long double r[operations] = {a + b, a - b, a * b, a / b, -a};

@@ -11,8 +11,12 @@
 
 #include "model/chains.h"
 #include "model/soft_ext.h"
+#include "tests/where_shortcuts_run.h"
 
 namespace {
+
+using NegatedProduct = where_shortcuts_run;
+using RoundsSurely = where_shortcuts_run;
 
 using X = soft_ext;
 
@@ -168,7 +172,7 @@ int disagreements(const chain_case& c, bool at_edges, int* taken) {
     return wrong;
 }
 
-class Chain : public testing::TestWithParam<chain_case> {};
+class Chain : public where_shortcuts_run, public testing::WithParamInterface<chain_case> {};
 
 TEST_P(Chain, GivesTheExtendedChainsFloatWhereverItAnswers) {
     int taken = 0;
@@ -202,20 +206,20 @@ int product_disagreements(double reach, int* taken) {
     return wrong;
 }
 
-TEST(NegatedProduct, IsTheExtendedTypesDoubleWhereverItAnswers) {
+TEST_F(NegatedProduct, IsTheExtendedTypesDoubleWhereverItAnswers) {
     int taken = 0;
     EXPECT_EQ(product_disagreements(0x1p-62, &taken), 0);
     EXPECT_GT(taken, 990000);
 }
 
-TEST(NegatedProduct, FailsWithoutTheExtendedRoundingsReach) {
+TEST_F(NegatedProduct, FailsWithoutTheExtendedRoundingsReach) {
     int taken = 0;
     EXPECT_GT(product_disagreements(0, &taken), 0);
 }
 
 // Edges of the float range and zero: the shortcut steps aside, the extended
 // chain decides (but for a chain whose terms were all zero).
-TEST(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
+TEST_F(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
     float f;
     EXPECT_FALSE(rounds_surely(0.0, 1e-30, &f));  // a zero that the terms' errors may have made
     // A chain of zero terms only keeps its zero, of its sign.
@@ -236,7 +240,7 @@ TEST(RoundsSurely, StepsAsideAtZeroInfinityAndNaN) {
 // the widening of the ends, both would round to one float, wrongly. The
 // exact upper end here is 1 + 2^-24 + 2^-80, where values round up to
 // 1 + 2^-23; the lower end rounds to 1.
-TEST(RoundsSurely, SeesAnEndThatItsSumRoundsOntoAMidpoint) {
+TEST_F(RoundsSurely, SeesAnEndThatItsSumRoundsOntoAMidpoint) {
     const double midpoint = 1 + 0x1p-24;
     double v = midpoint - 0x1p-30, bound = 0x1p-30 + 0x1p-80;
     ASSERT_EQ(v + bound, midpoint) << "the sum rounds onto the midpoint";
@@ -250,7 +254,7 @@ TEST(RoundsSurely, SeesAnEndThatItsSumRoundsOntoAMidpoint) {
 // power's ulp away, not half: a chain whose exact value is just past that
 // midpoint, while its double rounds onto it and then to the power itself,
 // must step aside (or give the extended chain's float).
-TEST(RoundsSurely, KnowsTheNarrowerGapBelowAPowerOfTwo) {
+TEST_F(RoundsSurely, KnowsTheNarrowerGapBelowAPowerOfTwo) {
     for (float power : {1.0f, -1.0f, 0.5f, 2.0f, 1024.0f, -0x1p-100f}) {
         double past_midpoint = -(double)power * (0x1p-25 + 0x1p-60);
         float exact = (float)((X)power + (X)past_midpoint * (X)1.0);

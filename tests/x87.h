@@ -7,7 +7,17 @@
 
 #include "model/soft_ext.h"
 
-#if LDBL_MANT_DIG == 64
+// The x87 unit's long double: 64 bits of significand, little-endian, with the
+// sign and biased exponent in its ninth and tenth bytes. (The 68881's has the
+// same significand but another layout and another rule for its least
+// exponent: not this.)
+#if LDBL_MANT_DIG == 64 && (defined(__i386__) || defined(__x86_64__))
+#define HAVE_X87 1
+#else
+#define HAVE_X87 0
+#endif
+
+#if HAVE_X87
 // The x87 value of our parts, and back.
 inline long double hardware(const soft_ext::parts& p) {
     if (p.k == soft_ext::zero) return p.negative ? -0.0L : 0.0L;

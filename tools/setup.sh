@@ -91,5 +91,5 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
 web_packages=(cmake ninja-build emscripten)
 test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
-    g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
+    g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-m68k-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
     x11-utils libopenmpi-dev openmpi-bin dpkg-dev zip unzip lintian)
