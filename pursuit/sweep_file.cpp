@@ -222,9 +222,12 @@ bool sweep_output::write(const std::map<long, std::string>& rows) {
         if (!first_.empty())
             row_plotted(r_, it->second, &first_[(size_t)done_], &second_[(size_t)done_]);
     }
-    if (batch.empty()) return ok_;
-    ok_ = ok_ && write_text(out_, batch) && std::fflush(out_) == 0;
-    if (!ok_ && !error_) error_ = errno;
+    if (!batch.empty()) {
+        ok_ = ok_ && write_text(out_, batch) && std::fflush(out_) == 0;
+        if (!ok_ && !error_) error_ = errno;
+    }
+    // Shown also while no row comes (a slow point holds the rest back): the
+    // rate falls and the time left grows, and the sweep is seen to be alive.
     shown_->update(done_);
     return ok_;
 }

@@ -20,8 +20,9 @@ class sweep_output {
     ~sweep_output();
     // The rows written so far (resumed ones included).
     long done() const { return done_; }
-    // Writes the rows of rows (index and line) that come next in grid order;
-    // false once a write failed.
+    // Writes the rows of rows (index and line) that come next in grid order,
+    // and brings the progress line up to date (with no rows too); false once
+    // a write failed.
     bool write(const std::map<long, std::string>& rows);
     // Closes and renames the file, draws the plot; the exit status.
     int finish();

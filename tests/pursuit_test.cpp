@@ -5,6 +5,8 @@
 // result for its point; bad input gets one line and status 2, and no file.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -514,6 +516,59 @@ TEST(PursuitSweep, ResumedAfterAKillOrATornRowGivesTheSameBytes) {
     ran r = pursuit(again);
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(read_file(at("torn.csv")), expected);
+}
+
+// What a terminal shows of pursuit started on it (standard input, output
+// and error) with args and the entries of env ("NAME=value"), read until it
+// shows `until` or for a minute; the program is then killed.
+std::string terminal_shows(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::string& until) {
+    int terminal = -1;
+    std::string path = program_path("pursuit");
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        for (const std::string& e : env) putenv((char*)e.c_str());
+        std::vector<const char*> argv = {path.c_str()};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(path.c_str(), (char**)argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    if (pid < 0) return shown;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shown.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p = {terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[4096];
+        ssize_t n = read(terminal, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, (size_t)n);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(terminal);
+    return shown;
+}
+
+// A resumed sweep's progress line counts only the rows it finds itself: with
+// 20 of 40 rows in the .partial and the first point left held for good (a
+// test hook), it shows 20 of 40, at 0.0 a second and no time left, and it
+// shows that while no row comes.
+TEST(PursuitSweep, ProgressAfterResumeCountsOnlyTheRowsFoundSince) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "px2=-3:3:40", "--nmax", "1"};
+    std::string whole;
+    ASSERT_TRUE(unbroken_sweep(at, args, &whole));
+    size_t twenty = 0;
+    for (int line = 0; line < 21; line++) twenty = whole.find('\n', twenty) + 1;
+    std::ofstream(at("s.csv.partial"), std::ios::binary) << whole.substr(0, twenty);
+    args.insert(args.end(), {"--jobs", "2", "--out", at("s.csv"), "--resume"});
+    const std::string line = "\rpursuit: 20 of 40 points, 0.0 a second\033[K";
+    std::string shown = terminal_shows(args, {"PURSUIT_TEST_HOLD_POINT=20"}, line);
+    std::string last = shown.substr(shown.rfind('\r') == std::string::npos ? 0 : shown.rfind('\r'));
+    EXPECT_NE(shown.find(line), std::string::npos) << "the last line shown: " << last;
+    EXPECT_EQ(shown.find("left"), std::string::npos) << "the last line shown: " << last;
 }
 
 // Ctrl-C (SIGINT) once the .partial holds rows: status 130, one line that

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "graphics/picture/picture.h"
@@ -114,28 +115,34 @@ child start_windows_program(const std::string& name, const std::vector<std::stri
     return start_under_wine(std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe", env, to);
 }
 
-// What a terminal shows of a whole run of the program started on it, without
-// a display: Enter once the result block is there.
-std::string on_a_terminal(const std::string& name) {
+// Runs a Windows program under wine on a terminal of its own, without a
+// display, with args and the entries of env ("NAME=value") in its
+// environment; *shown gets what the terminal shows. Every 100 ms, and
+// whenever the terminal shows more, act(*shown, terminal) may type on it.
+// The terminal is a UTF-8 one, as a Windows console takes any text: wine
+// must be told, since a machine may have no locale set at all. Returns the
+// program's status, or -1 (then killed) if it did not end in time.
+int run_on_a_terminal(const std::string& exe, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env,
+                      const std::function<void(const std::string&, int)>& act, std::string* shown) {
     int terminal = -1;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
-        // The terminal is a UTF-8 one, as a Windows console takes any text:
-        // wine must be told, since a machine may have no locale set at all.
         setenv("LANG", "C.UTF-8", 1);
         unsetenv("LC_ALL");
         setenv("WINEPREFIX", wine_prefix().c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
         unsetenv("DISPLAY");
-        std::string exe = std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe";
-        execlp("wine", "wine", exe.c_str(), (char*)nullptr);
+        for (const std::string& e : env) putenv((char*)e.c_str());
+        std::vector<const char*> argv = {"wine", exe.c_str()};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execvp("wine", (char**)argv.data());
         _exit(127);
     }
-    std::string shown;
-    if (pid < 0) return shown;
+    if (pid < 0) return -1;
     bool ended = false;
-    auto next_enter = std::chrono::steady_clock::now();
     int status = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(run_timeout_ms);
     // Until the program has ended and shown all (wine's own processes may
@@ -147,24 +154,35 @@ std::string on_a_terminal(const std::string& name) {
             char buf[4096];
             ssize_t n = read(terminal, buf, sizeof buf);
             if (n <= 0) break;  // nothing holds the terminal any more
-            shown.append(buf, (size_t)n);
+            shown->append(buf, (size_t)n);
         } else if (ended) {
             break;
         }
-        // The program says when it waits for Enter; a key typed while the
-        // console starts up may be dropped, so Enter is typed again until the
-        // program has ended.
-        auto now = std::chrono::steady_clock::now();
-        if (!ended && shown.find("press Enter to close") != std::string::npos &&
-            now >= next_enter && write(terminal, "\r", 1) == 1)
-            next_enter = now + std::chrono::seconds(2);
+        if (!ended) act(*shown, terminal);
     }
     close(terminal);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        status = -1;
-    }
+    if (ended) return status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// What a terminal shows of a whole run of the program started on it, without
+// a display: Enter once the result block is there.
+std::string on_a_terminal(const std::string& name) {
+    // The program says when it waits for Enter; a key typed while the
+    // console starts up may be dropped, so Enter is typed again until the
+    // program has ended.
+    auto next_enter = std::chrono::steady_clock::now();
+    auto type_enter = [&](const std::string& shown, int terminal) {
+        auto now = std::chrono::steady_clock::now();
+        if (shown.find("press Enter to close") != std::string::npos && now >= next_enter &&
+            write(terminal, "\r", 1) == 1)
+            next_enter = now + std::chrono::seconds(2);
+    };
+    std::string shown;
+    int status = run_on_a_terminal(std::string(WINDOWS_PROGRAMS) + "/" + name + ".exe", {}, {},
+                                   type_enter, &shown);
     if (exit_code(status) != 0) shown += "\n[the program did not end with status 0 after Enter]";
     return shown;
 }
@@ -318,6 +336,56 @@ TEST(WindowsNames, PursuitsFilesOutsideTheCodePageKeepTheirNames) {
     std::remove(made_csv.c_str());
     std::remove(made_svg.c_str());
     rmdir((std::string(folder) + "/" + accented).c_str());
+    rmdir(folder);
+    stop_wine();
+}
+
+// Ctrl-C typed on the console of a sweep once its .partial holds rows and its
+// progress line is shown: status 130, the progress line ended, and one line
+// that says how to go on, as on Linux. A test hook holds point 10 for good,
+// so the sweep is still running when the Ctrl-C comes.
+TEST(WindowsPursuit, InterruptedOnAConsoleSaysHowToGoOn) {
+    stop_wine();
+    char folder[] = "/tmp/interrupted-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string partial = std::string(folder) + "/s.csv.partial";
+    auto rows = [&] {
+        std::ifstream in(partial, std::ios::binary);
+        return (int)std::count(std::istreambuf_iterator<char>(in), {}, '\n') - 1;
+    };
+    bool typed = false;
+    auto type_ctrl_c = [&](const std::string& shown, int terminal) {
+        if (!typed && rows() == 10 && shown.find("10 of 2000 points") != std::string::npos)
+            typed = write(terminal, "\x03", 1) == 1;
+    };
+    std::string shown;
+    int status;
+    {
+        in_folder here(folder);
+        status = run_on_a_terminal(std::string(WINDOWS_PROGRAMS) + "/pursuit.exe",
+                                   {"sweep", "gridsweep", "--vary", "px2=-3:3:2000", "--nmax", "3",
+                                    "--jobs", "2", "--out", "s.csv"},
+                                   {"PURSUIT_TEST_HOLD_POINT=10"}, type_ctrl_c, &shown);
+    }
+    EXPECT_TRUE(typed) << shown;
+    EXPECT_EQ(exit_code(status), 130) << shown;
+    EXPECT_EQ(rows(), 10) << "the rows before the held point, and no other";
+    // The text the console shows, without wine's cursor sequences: the
+    // terminal echoes the Ctrl-C as ^C on the progress line, and the line
+    // that follows begins a line of its own.
+    std::string text;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] == '\x1B' && i + 1 < shown.size() && shown[i + 1] == '[') {
+            i += 2;
+            while (i < shown.size() && !(shown[i] >= '@' && shown[i] <= '~')) i++;
+        } else if (shown[i] != '\r') {
+            text += shown[i];
+        }
+    }
+    const std::string said = "\npursuit: interrupted: --resume continues s.csv.partial\n";
+    EXPECT_TRUE(text.size() >= said.size() && text.substr(text.size() - said.size()) == said)
+        << text;
+    std::remove(partial.c_str());
     rmdir(folder);
     stop_wine();
 }
