@@ -69,6 +69,11 @@ bool can_write_now(int fd);
 // Whether file descriptor fd is a terminal (a console).
 bool is_terminal(int fd);
 
+// Whether the program's console was made for it alone and closes when it
+// ends: on Windows, a program started by a double click (no shell shares
+// its console, and its input is that console). Never elsewhere.
+bool console_is_own();
+
 // File descriptor fd takes bytes as they are: no line end is turned into
 // another (Windows' text mode). Nothing on POSIX systems.
 void binary_stream(int fd);

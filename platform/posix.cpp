@@ -27,6 +27,8 @@ void set_thread_stack(std::size_t bytes) {
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
+bool console_is_own() { return false; }
+
 bool can_start_threads() { return true; }
 
 std::FILE* open_as_only_writer(const char* path, long* holder) {

@@ -31,6 +31,8 @@ void set_thread_stack(std::size_t) {}
 // The web build's streams all look like terminals: none is one.
 bool is_terminal(int) { return false; }
 
+bool console_is_own() { return false; }
+
 bool can_start_threads() { return false; }
 
 // The browser's files belong to one program at a time: no lock to take.

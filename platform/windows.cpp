@@ -105,6 +105,13 @@ bool hold_stream(int fd) {
 
 bool is_terminal(int fd) { return _isatty(fd) != 0; }
 
+// A console that a shell shares lists two processes or more; a program
+// whose input is a pipe or a file was started by a script.
+bool console_is_own() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1 && _isatty(0);
+}
+
 // Windows has no per-process file-size limit.
 void fail_writes_past_size_limits() {}
 

@@ -55,6 +55,22 @@ bool asks_for_help(const std::vector<std::string>& args) {
     return false;
 }
 
+// Started by a double click, in a console of its own that closes as it ends:
+// says what it is and how to run it, and waits for Enter, so that the words
+// can be read.
+int explain_in_own_console() {
+    std::fputs(usage, stdout);
+    std::fputs("\npursuit is run from a console: open one in this folder (cmd or PowerShell) and\n"
+               "type pursuit help, or pursuit run gridsweep.\n"
+               "pursuit: press Enter to close\n",
+               stdout);
+    std::fflush(stdout);
+    char byte = 0;
+    while (byte != '\n' && read_byte(0, &byte) > 0) {
+    }
+    return 2;
+}
+
 // Leaves the ranks of an MPI run however main returns.
 struct ranks_joined {
     ranks_joined(int* argc, char*** argv) { start_ranks(argc, argv); }
@@ -68,6 +84,7 @@ int main(int argc, char** argv) {
     fail_writes_past_size_limits();  // a file-size limit is a write error, not a kill
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
+        if (args.empty() && console_is_own()) return explain_in_own_console();
         if (args.empty())
             throw usage_error("pursuit needs run, sweep, check or help (pursuit --help)");
         std::string command = args[0];

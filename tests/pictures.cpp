@@ -65,8 +65,7 @@ std::string saved_name(const std::string& program, int number) {
     return program + "-" + digits + ".png";
 }
 
-const std::string done_hint =
-    "keys: Home Left Right End Space replay, O overlay, W world, H help, S saves, Enter closes";
+const std::string done_hint = "H: keys";
 
 bool title_becomes_one(const std::string& display, unsigned long w,
                        const std::function<bool(const std::string&)>& wanted) {
@@ -94,7 +93,7 @@ bool title_ends(const std::string& title, const std::string& head, const std::st
 bool done_title_becomes(const std::string& display, unsigned long w, const std::string& name,
                         const std::string& said, bool prefix) {
     return title_becomes_one(display, w, [&](const std::string& now) {
-        return title_ends(now, name + " - done, the final picture: dp=", said, prefix);
+        return title_ends(now, name + " - done: dp=", said, prefix);
     });
 }
 

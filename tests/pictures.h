@@ -63,7 +63,7 @@ bool title_ends(const std::string& title, const std::string& head, const std::st
                 bool prefix = false);
 
 // Whether the title becomes that of a finished run on its final picture
-// ("NAME - done, the final picture: dp=... - SAID"), said the keys or what S
+// ("NAME - done: dp=... - SAID"), said the keys or what S
 // did (with prefix, what starts so), within 30 s.
 bool done_title_becomes(const std::string& display, unsigned long w, const std::string& name,
                         const std::string& said = done_hint, bool prefix = false);

@@ -198,12 +198,10 @@ TEST_F(Replay, SaveNamesTheFileAfterTheShownPicture) {
 }
 
 // Before any key the final picture is the live one, and the title says the
-// run is done, the final picture's figures and every key.
-TEST_F(Replay, TheFinalPictureSaysWhatTheKeysDo) {
+// run is done, the final picture's figures and the key that shows the keys.
+TEST_F(Replay, TheFinalPictureSaysWhichKeyShowsTheKeys) {
     EXPECT_EQ(keep_pictures(), std::string(program_name()) +
-                                   " - done, the final picture: dp=8.000000 sl1=14.500000 "
-                                   "sl2=-4.250000 - keys: Home Left Right End Space replay, O "
-                                   "overlay, W world, H help, S saves, Enter closes");
+                                   " - done: dp=8.000000 sl1=14.500000 sl2=-4.250000 - H: keys");
 }
 
 // O, W and H each change what the window shows, and the same key again gives

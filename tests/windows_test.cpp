@@ -167,6 +167,24 @@ int run_on_a_terminal(const std::string& exe, const std::vector<std::string>& ar
     return -1;
 }
 
+// The text that wine's console writes on a terminal, read as text: its
+// cursor sequences left out, but for a move of N columns to the right, which
+// it writes for N spaces; without carriage returns.
+std::string console_text(const std::string& shown) {
+    std::string text;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] == '\x1B' && i + 1 < shown.size() && shown[i + 1] == '[') {
+            size_t start = i += 2;
+            while (i < shown.size() && !(shown[i] >= '@' && shown[i] <= '~')) i++;
+            if (i < shown.size() && shown[i] == 'C')
+                text.append((size_t)std::max(1, std::atoi(shown.substr(start).c_str())), ' ');
+        } else if (shown[i] != '\r') {
+            text += shown[i];
+        }
+    }
+    return text;
+}
+
 // What a terminal shows of a whole run of the program started on it, without
 // a display: Enter once the result block is there.
 std::string on_a_terminal(const std::string& name) {
@@ -340,6 +358,43 @@ TEST(WindowsNames, PursuitsFilesOutsideTheCodePageKeepTheirNames) {
     stop_wine();
 }
 
+// pursuit.exe started alone in its console, as a double click starts it
+// (here wine's console on a terminal, which no shell shares): it says what it
+// is and how to run it, and waits for Enter. Started from a shell (here with
+// no console at all), the same mistake is the usage line and status 2 at once.
+TEST(WindowsPursuit, StartedAloneInItsConsoleSaysWhatItIsAndWaits) {
+    stop_wine();
+    // A key typed while the console starts up may be dropped: Enter is typed
+    // every two seconds once the program asks for it.
+    bool typed = false;
+    auto next_enter = std::chrono::steady_clock::now();
+    auto type_enter = [&](const std::string& shown, int terminal) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= next_enter &&
+            console_text(shown).find("pursuit: press Enter to close") != std::string::npos &&
+            write(terminal, "\r", 1) == 1) {
+            typed = true;
+            next_enter = now + std::chrono::seconds(2);
+        }
+    };
+    std::string shown;
+    int status = run_on_a_terminal(std::string(WINDOWS_PROGRAMS) + "/pursuit.exe", {}, {},
+                                   type_enter, &shown);
+    EXPECT_TRUE(typed) << "it ended before Enter: " << shown;
+    EXPECT_EQ(exit_code(status), 2) << shown;
+    std::string text = console_text(shown);
+    EXPECT_NE(text.find("usage: pursuit run PROGRAM"), std::string::npos) << text;
+    EXPECT_NE(text.find("type pursuit help, or pursuit run gridsweep.\n"), std::string::npos)
+        << text;
+
+    child ch = start_under_wine(std::string(WINDOWS_PROGRAMS) + "/pursuit.exe", {});
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 2);
+    EXPECT_EQ(ch.output, "");
+    EXPECT_EQ(program_errors(ch.errors),
+              "pursuit: pursuit needs run, sweep, check or help (pursuit --help)\n");
+    stop_wine();
+}
+
 // Ctrl-C typed on the console of a sweep once its .partial holds rows and its
 // progress line is shown: status 130, the progress line ended, and one line
 // that says how to go on, as on Linux. A test hook holds point 10 for good,
@@ -370,18 +425,9 @@ TEST(WindowsPursuit, InterruptedOnAConsoleSaysHowToGoOn) {
     EXPECT_TRUE(typed) << shown;
     EXPECT_EQ(exit_code(status), 130) << shown;
     EXPECT_EQ(rows(), 10) << "the rows before the held point, and no other";
-    // The text the console shows, without wine's cursor sequences: the
-    // terminal echoes the Ctrl-C as ^C on the progress line, and the line
+    // The terminal echoes the Ctrl-C as ^C on the progress line, and the line
     // that follows begins a line of its own.
-    std::string text;
-    for (size_t i = 0; i < shown.size(); i++) {
-        if (shown[i] == '\x1B' && i + 1 < shown.size() && shown[i + 1] == '[') {
-            i += 2;
-            while (i < shown.size() && !(shown[i] >= '@' && shown[i] <= '~')) i++;
-        } else if (shown[i] != '\r') {
-            text += shown[i];
-        }
-    }
+    std::string text = console_text(shown);
     const std::string said = "\npursuit: interrupted: --resume continues s.csv.partial\n";
     EXPECT_TRUE(text.size() >= said.size() && text.substr(text.size() - said.size()) == said)
         << text;

@@ -18,8 +18,8 @@
 
 namespace {
 
-const char keys_hint[] =
-    "keys: Home Left Right End Space replay, O overlay, W world, H help, S saves, Enter closes";
+// Short, so that the title fits a 640-pixel title bar: H shows every key.
+const char keys_hint[] = "H: keys";
 
 // The picture shown: during the run the one the search last finished (whose
 // pixels may already be those of the next being drawn), then the replay's.
@@ -44,7 +44,7 @@ void compose_title(char* out, int size, bool done, int k, const picture_facts* f
     else if (!done)
         std::snprintf(out, (size_t)size, "%s - %s: %s", name, what, figures);
     else if (replay_shown() < 0)
-        std::snprintf(out, (size_t)size, "%s - done, %s: %s - %s", name, what, figures,
+        std::snprintf(out, (size_t)size, "%s - done: %s - %s", name, figures,
                       said[0] ? said : keys_hint);
     else
         std::snprintf(out, (size_t)size, "%s - %d of %d, %s: %s%s%s", name, k + 1,
