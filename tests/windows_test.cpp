@@ -395,6 +395,37 @@ TEST(WindowsPursuit, StartedAloneInItsConsoleSaysWhatItIsAndWaits) {
     stop_wine();
 }
 
+// A program started by a double click gets a console of its own, which
+// Windows places where it places a new window: the picture (here on a screen
+// with room below the console, as wine's console started alone gives it)
+// opens beside it, not under it.
+TEST(WindowsConsole, DoubleClickedProgramsPictureIsBesideItsConsole) {
+    xserver server = start_xserver();
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
+    stop_wine();
+    std::vector<std::string> env = {
+        "WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all",
+        "WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY=" + server.display};
+    std::string exe = std::string(WINDOWS_PROGRAMS) + "/chauffeur.exe";
+    child ch = start("/usr/bin/wineconsole", {exe}, input::pipe, env);
+    // The console is titled with the program's Windows path (Z: is /).
+    std::string console_title = "Z:" + exe;
+    std::replace(console_title.begin(), console_title.end(), '/', '\\');
+    unsigned long console = find_window(server.display, console_title, window_timeout_ms);
+    unsigned long picture = find_window(server.display, "chauffeur", window_timeout_ms);
+    ASSERT_NE(console, 0u) << "no console window " << console_title;
+    ASSERT_NE(picture, 0u) << "no picture window";
+    window_area c = window_on_screen(server.display, console);
+    window_area p = window_on_screen(server.display, picture);
+    bool apart = p.x >= c.x + c.width || p.y >= c.y + c.height || c.x >= p.x + p.width ||
+                 c.y >= p.y + p.height;
+    EXPECT_TRUE(apart) << "console " << c.width << "x" << c.height << "+" << c.x << "+" << c.y
+                       << ", picture " << p.width << "x" << p.height << "+" << p.x << "+" << p.y;
+    stop_wine();
+    finish(ch, run_timeout_ms);
+    stop_xserver(server);
+}
+
 // Ctrl-C typed on the console of a sweep once its .partial holds rows and its
 // progress line is shown: status 130, the progress line ended, and one line
 // that says how to go on, as on Linux. A test hook holds point 10 for good,

@@ -280,6 +280,21 @@ std::string window_title(const std::string& display, unsigned long window) {
     return title;
 }
 
+window_area window_on_screen(const std::string& display, unsigned long window) {
+    window_area area;
+    Display* d = open_display(display);
+    if (!d) return area;
+    XWindowAttributes a;
+    Window child;
+    if (XGetWindowAttributes(d, window, &a) &&
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &area.x, &area.y, &child)) {
+        area.width = a.width;
+        area.height = a.height;
+    }
+    XCloseDisplay(d);
+    return area;
+}
+
 void press_key(const std::string& display, unsigned long window, unsigned long keysym) {
     Display* d = open_display(display);
     if (!d) return;

@@ -61,6 +61,13 @@ void resize_window(const std::string& display, unsigned long window, int width, 
 // The window's title as the window manager sees it (UTF-8).
 std::string window_title(const std::string& display, unsigned long window);
 
+// Where the window is on the screen: its top left corner (on the root
+// window) and its size; all 0 when it is gone.
+struct window_area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+window_area window_on_screen(const std::string& display, unsigned long window);
+
 // Presses and releases a key (an X keysym, such as XK_Home) in the window,
 // as a user does, with the window focused first.
 void press_key(const std::string& display, unsigned long window, unsigned long keysym);

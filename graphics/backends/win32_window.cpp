@@ -10,6 +10,7 @@
 
 #include "graphics/picture/picture.h"
 #include "graphics/window/window.h"
+#include "platform/platform.h"
 #include "platform/windows_text.h"
 
 namespace {
@@ -108,6 +109,25 @@ LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     }
 }
 
+// Where a window of width by height opens. Started by a double click, the
+// program's console of its own opens where Windows puts a new window, as the
+// picture would: the picture goes beside the console, right of it where the
+// screen has room, else below it; elsewhere, or without room, where Windows
+// puts it.
+POINT window_place(int width, int height) {
+    POINT place = {CW_USEDEFAULT, CW_USEDEFAULT};
+    HWND console = console_is_own() ? GetConsoleWindow() : nullptr;
+    RECT c, work;
+    if (!console || !GetWindowRect(console, &c) ||
+        !SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        return place;
+    if (c.right + width <= work.right && c.top + height <= work.bottom)
+        place = {c.right, c.top};
+    else if (c.bottom + height <= work.bottom && c.left + width <= work.right)
+        place = {c.left, c.bottom};
+    return place;
+}
+
 }  // namespace
 
 // The desktop always answers; only a slow first start (a loaded machine, or
@@ -128,9 +148,10 @@ void window_thread(const char* title) {
     RegisterClassW(&wc);
     RECT frame = {0, 0, graph_width, graph_height};  // the client area; the frame around it
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND w = CreateWindowW(window_class, wide(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                           CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                           nullptr, nullptr, instance, nullptr);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    POINT at = window_place(width, height);
+    HWND w = CreateWindowW(window_class, wide(title).c_str(), WS_OVERLAPPEDWINDOW, at.x, at.y,
+                           width, height, nullptr, nullptr, instance, nullptr);
     if (!w) {
         window_failed("no window could be created");
         return;
@@ -139,7 +160,8 @@ void window_thread(const char* title) {
     window_frame(pixels, ignored, sizeof ignored);  // the first, black picture
     ShowWindow(w, SW_SHOWNORMAL);
     // Started outside a console (a double click), the program gets a new
-    // console, which would cover the picture: the picture comes to the front.
+    // console, which may still cover the picture on a small screen: the
+    // picture comes to the front.
     SetForegroundWindow(w);
     UpdateWindow(w);
     SetTimer(w, 1, frame_ms, nullptr);
