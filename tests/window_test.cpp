@@ -749,6 +749,8 @@ const server_case servers[] = {
     // (which the program does not let it read): a server that needs none is
     // reached all the same.
     {"reached_with_an_authority_naming_a_folder", {}, true, "/tmp"},
+    // A folder is no endless file: refused, the reason names no XAUTHORITY.
+    {"refusing_with_an_authority_naming_a_folder", {"-auth", cookie_file()}, false, "/tmp"},
     {"reached_with_an_authority_that_never_ends", {}, true, "/dev/zero"},
     {"refusing_with_an_authority_that_never_ends", {"-auth", cookie_file()}, false, "/dev/zero"},
 };
