@@ -230,8 +230,8 @@ TEST_F(Replay, EachViewSwitchesOnAndBackToTheExactPicture) {
     EXPECT_EQ(shown, exact);
 }
 
-// The overlay marks a path's end where the path ends: a square around its
-// last point when that lies in the picture; where the path leaves the
+// The overlay marks a path's end where the path ends: a square of 9 pixels
+// centred on its last point's pixel when that lies in the picture; where the path leaves the
 // picture, no square at the edge where it leaves, but an arrowhead toward its
 // end.
 TEST_F(Replay, TheOverlayMarksThePathsEndWhereItEnds) {
@@ -240,9 +240,13 @@ TEST_F(Replay, TheOverlayMarksThePathsEndWhereItEnds) {
     replay_key(window_key::first);
     replay_key(window_key::next);  // picture 2: its path ends at (2, 1), pixel (400, 325)
     frame();
-    for (int x = 396; x <= 405; x++) {
+    for (int x = 396; x <= 404; x++) {
         EXPECT_EQ(shown[321 * graph_width + x], pursuer) << "the end's square, top, at x " << x;
-        EXPECT_EQ(shown[330 * graph_width + x], pursuer) << "the end's square, bottom, at x " << x;
+        EXPECT_EQ(shown[329 * graph_width + x], pursuer) << "the end's square, bottom, at x " << x;
+    }
+    for (int y = 321; y <= 329; y++) {
+        EXPECT_EQ(shown[y * graph_width + 396], pursuer) << "the end's square, left, at y " << y;
+        EXPECT_EQ(shown[y * graph_width + 404], pursuer) << "the end's square, right, at y " << y;
     }
     replay_key(window_key::last);  // its path leaves the picture at pixel (639, 250)
     frame();
@@ -251,7 +255,7 @@ TEST_F(Replay, TheOverlayMarksThePathsEndWhereItEnds) {
         for (int x = 620; x < graph_width; x++) {
             bool lit = shown[y * graph_width + x] == pursuer;
             lit_near_edge += lit && x >= 622;
-            lit_square += lit && (y == 246 || y == 255) && x >= 630;  // a square at x 639
+            lit_square += lit && (y == 246 || y == 254) && x >= 630;  // a square at x 639
         }
     EXPECT_GT(lit_near_edge, 12) << "an arrowhead toward the end beyond";
     EXPECT_EQ(lit_square, 0) << "no end mark where the path leaves";

@@ -49,12 +49,14 @@ struct canvas {
                 p = (p >> 2) & 0x3F3F3F;
             }
     }
+    // A line between two places in the window, each in the pixel it falls in:
+    // pixel p covers p to p + 1, as a point of the exact picture does.
     void line(double ax, double ay, double bx, double by, uint32_t c, bool dashed = false) const {
         const double clamp = 1e5;  // far beyond the window, where a line no longer shows
-        int x0 = (int)std::lround(std::clamp(ax, -clamp, clamp));
-        int y0 = (int)std::lround(std::clamp(ay, -clamp, clamp));
-        int x1 = (int)std::lround(std::clamp(bx, -clamp, clamp));
-        int y1 = (int)std::lround(std::clamp(by, -clamp, clamp));
+        int x0 = (int)std::floor(std::clamp(ax, -clamp, clamp));
+        int y0 = (int)std::floor(std::clamp(ay, -clamp, clamp));
+        int x1 = (int)std::floor(std::clamp(bx, -clamp, clamp));
+        int y1 = (int)std::floor(std::clamp(by, -clamp, clamp));
         int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
         int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
         for (int n = 0;; n++) {
@@ -119,7 +121,7 @@ double tick_step(double scale) {
 }
 
 void draw_axes(const canvas& cv, const mapping& m) {
-    double row0 = m.row(0) + 0.5, col0 = m.column(0) + 0.5;
+    double row0 = m.row(0), col0 = m.column(0);
     cv.line(0, row0, graph_width - 1, row0, axis_color);
     cv.line(col0, 0, col0, graph_height - 1, axis_color);
     double step = tick_step(m.scale);
@@ -128,14 +130,14 @@ void draw_axes(const canvas& cv, const mapping& m) {
     char label[32];
     for (double u = std::ceil(left / step) * step; u <= right; u += step) {
         if (u == 0) continue;
-        double c = m.column(u) + 0.5;
+        double c = m.column(u);
         cv.line(c, row0 - 3, c, row0 + 3, axis_color);
         std::snprintf(label, sizeof label, "%g", u);
         cv.text((int)c - text_width(label) / 2, (int)row0 + 6, label, label_color);
     }
     for (double u = std::ceil(bottom / step) * step; u <= top; u += step) {
         if (u == 0) continue;
-        double r = m.row(u) + 0.5;
+        double r = m.row(u);
         cv.line(col0 - 3, r, col0 + 3, r, axis_color);
         std::snprintf(label, sizeof label, "%g", u);
         cv.text((int)col0 + 6, (int)r - 3, label, label_color);
@@ -152,9 +154,11 @@ void draw_marks(const canvas& cv, const mapping& m, const picture_facts& facts) 
         std::vector<point> p = points_of(facts, color);
         if (p.empty()) continue;
         uint32_t c = palette_rgb(color);
+        // The centre of the pixel the point lies in, so that marks sit
+        // evenly around it.
         auto at = [&](size_t i, double* x, double* y) {
-            *x = m.column(p[i].x) + 0.5;
-            *y = m.row(p[i].y) + 0.5;
+            *x = std::floor(m.column(p[i].x)) + 0.5;
+            *y = std::floor(m.row(p[i].y)) + 0.5;
         };
         double x, y, nx, ny;
         for (size_t i = steps_between_marks; i + 1 < p.size(); i += steps_between_marks) {
@@ -166,7 +170,7 @@ void draw_marks(const canvas& cv, const mapping& m, const picture_facts& facts) 
         if (on_screen(x, y, -6)) cv.circle(x, y, 5, c);
         at(p.size() - 1, &x, &y);
         if (on_screen(x, y, -5)) {
-            cv.square(x, y, 4.5, c);
+            cv.square(x, y, 4, c);
         } else if (std::isfinite(x) && std::isfinite(y)) {
             double ex = std::clamp(x, 8.0, graph_width - 9.0);
             double ey = std::clamp(y, 8.0, graph_height - 9.0 - caption_band);
