@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "search/search.h"
 
@@ -33,6 +34,10 @@ struct run_mode {
 // first of them: the search, the result block, what the mode writes out, the
 // pause. False when that could not be written.
 bool chauffeur(const program& prog, const run_mode& mode = {});
+
+// The result block a search ends with: an empty line, "Résultat pour
+// rho=…:" and the costs and costates, each line with its end.
+std::string result_block_text(const search& found);
 
 // The result block's write, as the window's close meets it.
 enum class result_block { to_come, printing, printed };

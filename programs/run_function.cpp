@@ -8,12 +8,7 @@
 
 namespace {
 
-void print_result(const search& found) {
-    char costates[console_line_capacity];
-    format_costates(costates, sizeof costates, *found.setup, found.p, " ");
-    print("\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f %s\n", found.game.rho, found.sl1,
-          found.sl2, costates);
-}
+void print_result(const search& found) { print("%s", result_block_text(found).c_str()); }
 
 // The result block's state lives as long as the process: the window's
 // thread may wait on it while the program's thread ends.
@@ -31,6 +26,14 @@ void set_result_state(result_block now) {
 }
 
 }  // namespace
+
+std::string result_block_text(const search& found) {
+    char costates[console_line_capacity], block[2 * console_line_capacity];
+    format_costates(costates, sizeof costates, *found.setup, found.p, " ");
+    format_line(block, sizeof block, "\nR\xC3\xA9sultat pour rho=%f:\nsl1=%f sl2=%f %s\n",
+                found.game.rho, found.sl1, found.sl2, costates);
+    return block;
+}
 
 result_block result_state() {
     std::lock_guard<std::mutex> lock(result->m);

@@ -24,12 +24,18 @@ void print_progress(search& state, const char* head, int iteration) {
         std::memcpy(kept.p, state.p, sizeof kept.p);
         state.history.push_back(kept);
     }
-    if (!state.options.drawn && !state.options.printed) return;  // a sweep's point: no line
+    if (!state.options.drawn && !state.options.printed && !state.options.lines)
+        return;  // a sweep's point: no line
     char costates[console_line_capacity], line[console_line_capacity];
     format_costates(costates, sizeof costates, *state.setup, state.p, "  ");
     format_line(line, sizeof line, "%ssl1=%f sl2=%f  %s", head, state.sl1, state.sl2, costates);
     if (state.options.drawn) label_picture({line, iteration, state.dp, state.sl1, state.sl2});
-    if (state.options.printed) print("%s\n", line);
+    if (state.options.lines) {
+        *state.options.lines += line;
+        *state.options.lines += '\n';
+    } else if (state.options.printed) {
+        print("%s\n", line);
+    }
 }
 
 // The start line; a set with pa2 ends with the same line, one without it with

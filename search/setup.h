@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "model/model.h"
 
@@ -61,6 +62,9 @@ struct search_options {
     bool printed = true;        // the start, progress and end lines are printed
     bool paused = true;         // the pause between the start line and the first iteration
     bool keep_history = false;  // the figures of every line are kept in the search's history
+    // Where given, the lines that would be printed are added to it instead,
+    // each with its line end: the transcript of a search run from a library.
+    std::string* lines = nullptr;
 };
 
 // A search neither drawn, printed nor paused: a sweep's point, a check's.

@@ -89,7 +89,11 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
     libdecor-0-plugin-1-cairo)
 # What building the web page needs (emscripten brings Node).
 web_packages=(cmake ninja-build emscripten)
+# The Python module's build, the Debian way: pip from a virtual environment
+# that sees Debian's NumPy, with no package registry (python3-wheel: the
+# wheel that pip builds and installs, with Debian 12's setuptools).
+python_packages=(python3-venv python3-dev pybind11-dev python3-numpy python3-setuptools python3-wheel cmake g++)
 test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-m68k-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
-    x11-utils libopenmpi-dev openmpi-bin dpkg-dev zip unzip lintian)
+    x11-utils libopenmpi-dev openmpi-bin dpkg-dev zip unzip lintian "${python_packages[@]}" python3-pytest)

@@ -1,0 +1,165 @@
+"""The costate search of a pursuit-evasion game, from Python.
+
+``run`` searches once, as ``pursuit run PROGRAM ... --no-window --no-pause``
+does; ``sweep`` searches every point of a grid of settings, as ``pursuit
+sweep`` does, on every core. The figures are the command line's, bit for
+bit: each float is a ``numpy.float32``. Bad settings raise ``ValueError``
+with the command line's reason.
+"""
+
+import numpy
+
+from . import _pursuit
+
+__version__ = _pursuit.version
+__all__ = ["run", "sweep", "Result", "PROGRAMS", "SETTINGS"]
+
+PROGRAMS = ("chauffeur", "gridsweep", "planesweep")
+
+# Every setting of a search, by its keyword: the search's, then the game's.
+SETTINGS = ("rho", "start", "tmax", "dpmin", "nmax", "pursuer", "evader", "v1", "v2", "turn")
+
+# The settings a sweep may vary, in the command line's order.
+VARIABLES = ("rho", "tmax", "dpmin", "px1", "py1", "pa1", "px2", "py2", "pa2", "nmax",
+             "x1", "y1", "theta", "x2", "y2", "v1", "v2", "turn")
+
+_HISTORY = ("iteration", "dp", "sl1", "sl2", "px1", "py1", "pa1", "px2", "py2", "pa2")
+_PATHS = ("step", "t", "x1", "y1", "theta", "x2", "y2", "px1", "py1", "pa1", "px2", "py2",
+          "sl1", "sl2")
+_COUNTS = ("nmax", "iterations", "evaluations", "step", "iteration")
+_WORDS = ("program", "stopped")
+
+
+def _number(value):
+    """A setting's value as the command line reads it: the shortest text that
+    gives the same double, so that the float it rounds to is the one the
+    command line would take."""
+    if isinstance(value, bool):
+        raise ValueError("a setting takes a number, not %r" % (value,))
+    if isinstance(value, (int, numpy.integer)):
+        return str(int(value))
+    try:
+        return repr(float(value))
+    except (TypeError, ValueError):
+        raise ValueError("a setting takes a number, not %r" % (value,)) from None
+
+
+def _settings(settings):
+    """The command line's options for the keywords given."""
+    args = []
+    for name, value in settings.items():
+        if name not in SETTINGS:
+            raise ValueError("unknown setting %r (the settings: %s)" % (name, ", ".join(SETTINGS)))
+        if value is None:
+            continue
+        if name in ("start", "pursuer", "evader"):
+            if isinstance(value, (str, bytes)):
+                raise ValueError("%s takes a sequence of numbers, not %r" % (name, value))
+            try:
+                text = ",".join(_number(v) for v in value)
+            except TypeError:
+                raise ValueError("%s takes a sequence of numbers, not %r" % (name, value)) from None
+        else:
+            text = _number(value)
+        args += ["--" + name, text]
+    return args
+
+
+def _program(program):
+    if not isinstance(program, str):
+        raise ValueError("the program is one of %s, not %r" % (", ".join(PROGRAMS), program))
+    return program
+
+
+def _array(names, rows, absent=()):
+    """A structured array of rows, a column per name: counts as int64, words
+    as strings, every other figure a float32."""
+    names = [n for n in names if n not in absent]
+    types = [(n, numpy.int64 if n in _COUNTS else numpy.float32) for n in names]
+    return numpy.array([tuple(r) for r in rows], dtype=types)
+
+
+class Result:
+    """What one search found.
+
+    ``sl1``, ``sl2``: the pursuer's and the evader's costs; ``dp``: the trial
+    step at the end; ``iterations``, ``evaluations``; ``stopped``: "step"
+    (its step fell below dpmin) or "iterations" (it reached nmax);
+    ``costates``: the final costates (five for planesweep, six otherwise);
+    ``transcript``: the text the command line prints; ``history``: every
+    line's figures; ``paths``: every step of the final pair's integration.
+    """
+
+    def __init__(self, found):
+        self.sl1 = numpy.float32(found["sl1"])
+        self.sl2 = numpy.float32(found["sl2"])
+        self.dp = numpy.float32(found["dp"])
+        self.iterations = int(found["iterations"])
+        self.evaluations = int(found["evaluations"])
+        self.stopped = found["stopped"]
+        self.costates = tuple(numpy.float32(v) for v in found["costates"])
+        self.transcript = found["transcript"]
+        absent = () if len(self.costates) == 6 else ("pa2",)
+        self.history = _array(_HISTORY, found["history"], absent)
+        self.paths = _array(_PATHS, found["paths"])
+
+    def __repr__(self):
+        return "Result(sl1=%s, sl2=%s, dp=%s, iterations=%d, stopped=%r)" % (
+            self.sl1, self.sl2, self.dp, self.iterations, self.stopped)
+
+
+def run(program, **settings):
+    """One search of program ("chauffeur", "gridsweep" or "planesweep") with
+    the settings given as keywords: rho, start (a sequence of five or six
+    costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
+    v1, v2, turn. Returns a Result; raises ValueError for a setting that the
+    command line refuses, with its reason."""
+    return Result(_pursuit.run([_program(program)] + _settings(settings)))
+
+
+def _vary(vary):
+    if not isinstance(vary, dict) or not vary:
+        raise ValueError("vary takes a dict of settings to (from, to, count)")
+    args = []
+    for name, grid in vary.items():
+        try:
+            low, high, count = grid
+        except (TypeError, ValueError):
+            raise ValueError("vary[%r] takes (from, to, count), not %r" % (name, grid)) from None
+        if not isinstance(count, (int, numpy.integer)) or isinstance(count, bool):
+            raise ValueError("vary[%r]: the count is a whole number, not %r" % (name, count))
+        args += ["--vary", "%s=%s:%s:%d" % (name, _number(low), _number(high), count)]
+    return args
+
+
+def sweep(program, vary, jobs=0, progress=None, check=False, **settings):
+    """A search at every point of a grid, as ``pursuit sweep`` runs it.
+
+    vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
+    several make a grid, the last varying fastest. jobs: threads (0: every
+    core); the figures are the same whatever it is. progress: called as
+    progress(done, points) about ten times a second. check: the gains each
+    player's cost would have alone (gain1, gain2).
+
+    Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
+    order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
+    within a second with KeyboardInterrupt."""
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, numpy.integer)) or jobs < 0:
+        raise ValueError("jobs takes a whole number, 0 for every core, not %r" % (jobs,))
+    if progress is not None and not callable(progress):
+        raise ValueError("progress takes a function of (done, points)")
+    args = [_program(program)] + _vary(vary) + _settings(settings)
+    if check:
+        args.append("--check")
+    names = _pursuit.sweep_header(args).split(",")
+    rows = [row.split(",") for row in _pursuit.sweep_rows(args, int(jobs), progress)]
+    table = {}
+    for k, name in enumerate(names):
+        column = [row[k] for row in rows]
+        if name in _WORDS:
+            table[name] = numpy.array(column, dtype=str)
+        elif name in _COUNTS:
+            table[name] = numpy.array([int(v) for v in column], dtype=numpy.int64)
+        else:  # an absent costate (pa2 of planesweep) is not a number
+            table[name] = _pursuit.floats(column)
+    return table

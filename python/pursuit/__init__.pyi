@@ -1,0 +1,57 @@
+# The types of the pursuit module, for editors and type checkers.
+from typing import Callable, Dict, Optional, Sequence, Tuple, Union
+
+import numpy
+
+__version__: str
+PROGRAMS: Tuple[str, ...]
+SETTINGS: Tuple[str, ...]
+VARIABLES: Tuple[str, ...]
+
+Number = Union[int, float]
+
+class Result:
+    sl1: numpy.float32
+    sl2: numpy.float32
+    dp: numpy.float32
+    iterations: int
+    evaluations: int
+    stopped: str
+    costates: Tuple[numpy.float32, ...]
+    transcript: str
+    history: numpy.ndarray
+    paths: numpy.ndarray
+
+def run(
+    program: str,
+    *,
+    rho: Optional[Number] = ...,
+    start: Optional[Sequence[Number]] = ...,
+    tmax: Optional[Number] = ...,
+    dpmin: Optional[Number] = ...,
+    nmax: Optional[int] = ...,
+    pursuer: Optional[Sequence[Number]] = ...,
+    evader: Optional[Sequence[Number]] = ...,
+    v1: Optional[Number] = ...,
+    v2: Optional[Number] = ...,
+    turn: Optional[Number] = ...,
+) -> Result: ...
+
+def sweep(
+    program: str,
+    vary: Dict[str, Tuple[Number, Number, int]],
+    jobs: int = ...,
+    progress: Optional[Callable[[int, int], object]] = ...,
+    check: bool = ...,
+    *,
+    rho: Optional[Number] = ...,
+    start: Optional[Sequence[Number]] = ...,
+    tmax: Optional[Number] = ...,
+    dpmin: Optional[Number] = ...,
+    nmax: Optional[int] = ...,
+    pursuer: Optional[Sequence[Number]] = ...,
+    evader: Optional[Sequence[Number]] = ...,
+    v1: Optional[Number] = ...,
+    v2: Optional[Number] = ...,
+    turn: Optional[Number] = ...,
+) -> Dict[str, numpy.ndarray]: ...

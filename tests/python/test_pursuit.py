@@ -1,0 +1,155 @@
+"""The Python module as a researcher uses it: its searches print what the
+command line prints and match an implementation written apart from this
+project; its sweeps give the command line's CSV, figure for figure; bad
+input raises ValueError with the command line's reason; Ctrl-C stops a
+sweep. PURSUIT names the command line program to compare with."""
+
+import os
+import re
+import signal
+import subprocess
+import threading
+
+import numpy
+import pytest
+
+import pursuit
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+INDEPENDENT = os.path.join(HERE, "..", "independent")
+PURSUIT = os.environ.get("PURSUIT", "pursuit")
+
+
+def command_line(*args):
+    return subprocess.run([PURSUIT, *args], check=True, capture_output=True).stdout.decode()
+
+
+def independent(name):
+    with open(os.path.join(INDEPENDENT, name), encoding="utf-8", newline="") as f:
+        return f.read()
+
+
+@pytest.mark.parametrize("program", pursuit.PROGRAMS)
+def test_a_run_without_settings_prints_what_the_command_line_prints(program):
+    found = pursuit.run(program)
+    assert found.transcript == command_line("run", program, "--no-window", "--no-pause")
+    last = found.history[-1]
+    assert (last["sl1"], last["sl2"], last["dp"]) == (found.sl1, found.sl2, found.dp)
+    assert found.iterations == last["iteration"]
+    assert len(found.costates) == (5 if program == "planesweep" else 6)
+    assert isinstance(found.sl1, numpy.float32)
+
+
+INDEPENDENT_RUNS = [
+    ("chauffeur-rho-1.txt", "chauffeur", dict(rho=1)),
+    ("gridsweep-rho-0.5.txt", "gridsweep", dict(rho=0.5)),
+    ("planesweep-rho-minus-0.3-nmax-300.txt", "planesweep", dict(rho=-0.3, nmax=300)),
+    ("gridsweep-start-tmax-2.txt", "gridsweep", dict(start=(1, 0, 0, 0, 1, 0), tmax=2)),
+    ("gridsweep-evader-2-minus-1-v2-2.5.txt", "gridsweep", dict(evader=(2, -1), v2=2.5)),
+    ("planesweep-pursuer-v1-4-turn-3.txt", "planesweep",
+     dict(pursuer=(0, 1, -0.5), v1=4, turn=3)),
+    ("chauffeur-evader-v1-6.txt", "chauffeur", dict(evader=(-1, -2), v1=6)),
+]
+
+
+@pytest.mark.parametrize("file,program,settings", INDEPENDENT_RUNS, ids=[r[0] for r in INDEPENDENT_RUNS])
+def test_runs_with_settings_match_an_implementation_written_apart(file, program, settings):
+    assert pursuit.run(program, **settings).transcript == independent(file)
+
+
+def test_the_paths_match_an_implementation_written_apart_float_for_float():
+    found = pursuit.run("gridsweep", evader=(2, -1), v2=2.5)
+    want = numpy.loadtxt(os.path.join(INDEPENDENT, "gridsweep-evader-2-minus-1-v2-2.5.paths"),
+                         dtype=numpy.float32)
+    assert found.paths.shape == (302,)
+    got = numpy.stack([found.paths[n].astype(numpy.float32) for n in found.paths.dtype.names],
+                      axis=1)
+    assert numpy.array_equal(got, want)
+
+
+def test_a_sweep_gives_the_command_lines_csv_figure_for_figure(tmp_path):
+    vary = ["--vary", "rho=0:1:4", "--vary", "px2=-1:1:3"]
+    out = tmp_path / "s.csv"
+    command_line("sweep", "planesweep", *vary, "--nmax", "3", "--out", str(out), "--jobs", "2")
+    lines = out.read_text(encoding="utf-8").splitlines()
+    names = lines[0].split(",")
+    table = pursuit.sweep("planesweep", vary={"rho": (0, 1, 4), "px2": (-1, 1, 3)}, nmax=3)
+    assert list(table) == names
+    for k, line in enumerate(lines[1:]):
+        for name, text in zip(names, line.split(",")):
+            value = table[name][k]
+            if name in ("program", "stopped"):
+                assert value == text
+            elif text == "":  # a costate the set does not hold
+                assert numpy.isnan(value)
+            else:
+                assert value == type(value)(numpy.float32(text) if value.dtype == numpy.float32
+                                            else int(text)), (name, k)
+    assert table["sl1"].dtype == numpy.float32 and len(table["sl1"]) == 12
+
+
+def test_a_sweep_is_the_same_on_one_thread_and_on_many():
+    one = pursuit.sweep("gridsweep", vary={"rho": (0, 2, 9)}, jobs=1, nmax=4)
+    many = pursuit.sweep("gridsweep", vary={"rho": (0, 2, 9)}, jobs=4, nmax=4)
+    for name in one:
+        floats = one[name].dtype == numpy.float32
+        assert numpy.array_equal(one[name], many[name], equal_nan=floats), name
+
+
+BAD = [
+    (dict(program="gridsearch"), "no program named 'gridsearch' (did you mean gridsweep?)"),
+    (dict(rho=float("inf")), "--rho must be a finite number, not inf"),
+    (dict(tmax=1e6), "tmax above 1000 is refused"),
+    (dict(nmax=-1), "--nmax must be at least 1, not -1"),
+    (dict(start=(1, 2, 3)), "--start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '1,2,3'"),
+    (dict(start="1,2"), "start takes a sequence of numbers"),
+    (dict(rho="abc"), "a setting takes a number"),
+    (dict(speed=3), "unknown setting 'speed'"),
+]
+
+
+@pytest.mark.parametrize("settings,reason", BAD, ids=[str(b[0]) for b in BAD])
+def test_bad_input_raises_value_error_with_the_reason_and_prints_nothing(settings, reason, capfd):
+    settings = dict(settings)
+    program = settings.pop("program", "gridsweep")
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        pursuit.run(program, **settings)
+    assert capfd.readouterr() == ("", "")
+
+
+@pytest.mark.parametrize("vary,reason", [
+    ({}, "vary takes a dict"),
+    ({"speed": (0, 1, 3)}, "speed"),
+    ({"rho": (0, 1)}, r"vary\['rho'\] takes \(from, to, count\)"),
+    ({"rho": (0, 1, 2.5)}, "the count is a whole number"),
+    ({"rho": (0, float("inf"), 2)}, "rho"),
+])
+def test_a_bad_grid_raises_value_error(vary, reason):
+    with pytest.raises(ValueError, match=reason):
+        pursuit.sweep("gridsweep", vary=vary)
+
+
+def test_ctrl_c_stops_a_sweep_within_a_second():
+    """A sweep far longer than the test; SIGINT arrives once progress has been
+    reported, so the sweep is surely running."""
+    started = threading.Event()
+
+    def progress(done, points):
+        started.set()
+
+    def interrupt():
+        started.wait(60)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Thread(target=interrupt, daemon=True).start()
+    with pytest.raises(KeyboardInterrupt):
+        pursuit.sweep("planesweep", vary={"px2": (-3, 3, 100000)}, jobs=2, progress=progress)
+    assert started.is_set()
+
+
+def test_progress_counts_every_point():
+    seen = []
+    pursuit.sweep("gridsweep", vary={"rho": (0, 1, 5)}, nmax=2,
+                  progress=lambda done, points: seen.append((done, points)))
+    assert seen[-1] == (5, 5)
+    assert all(points == 5 for _, points in seen)
