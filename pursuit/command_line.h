@@ -5,6 +5,7 @@
 // names the fault (and the nearest known word).
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ struct pursuit_request {
                                // empty: both costs over one setting, sl1 over two
     bool progress = true;      // on standard error, where it is a terminal
     bool check = false;        // run, sweep: the equilibrium check of the search's end
+    // A sweep run from a library, which handles Ctrl-C itself: asked at each
+    // look of the writer (at least twice a second) with the rows written and
+    // the points; false stops the sweep, its .partial left to resume. Unset,
+    // Ctrl-C ends the process.
+    std::function<bool(long done, long points)> keep_going;
 };
 
 // The values a plot can draw, by their column names.

@@ -60,10 +60,11 @@ bool asks_for_help(const std::vector<std::string>& args) {
 // can be read.
 int explain_in_own_console() {
     std::fputs(usage, stdout);
-    std::fputs("\npursuit is run from a console: open one in this folder (cmd or PowerShell) and\n"
-               "type pursuit help, or pursuit run gridsweep.\n"
-               "pursuit: press Enter to close\n",
-               stdout);
+    std::fputs(
+        "\npursuit is run from a console: open one in this folder (cmd or PowerShell) and\n"
+        "type pursuit help, or pursuit run gridsweep.\n"
+        "pursuit: press Enter to close\n",
+        stdout);
     std::fflush(stdout);
     char byte = 0;
     while (byte != '\n' && read_byte(0, &byte) > 0) {

@@ -19,6 +19,8 @@ const char* const sweep_status =
     "Progress goes to standard error when it is a terminal. Status 0, 1 on a write error,\n"
     "2 for a command line that cannot be run.\n";
 
+}  // namespace
+
 pursuit_request read_sweep(const std::vector<std::string>& args) {
     pursuit_request r = read_request(sweep_command, args);
     if (r.vary.empty()) throw usage_error("pursuit sweep needs at least one --vary");
@@ -36,8 +38,6 @@ pursuit_request read_sweep(const std::vector<std::string>& args) {
                           " points, not " + std::to_string((long)points));
     return r;
 }
-
-}  // namespace
 
 std::string sweep_usage() { return sweep_help + options_help(sweep_command) + sweep_status; }
 

@@ -11,6 +11,10 @@
 // The subcommand's help: what it does and its own options.
 std::string sweep_usage();
 
+// The sweep the arguments after its name ask for, every check of the whole
+// command line made. Throws usage_error for one that cannot be run.
+pursuit_request read_sweep(const std::vector<std::string>& args);
+
 // Runs pursuit sweep with the arguments after its name; the exit status, 0,
 // or 1 on a write error. Throws usage_error for a command line that cannot
 // be run.

@@ -209,6 +209,7 @@ sweep_output::sweep_output(const pursuit_request& r)
     shown_->from = done_;
     // Ctrl-C ends the progress line, and says how to go on: every row written
     // is whole, or torn at the end, which --resume computes again.
+    if (r.keep_going) return;                     // the library's caller hears of Ctrl-C itself
     static std::string& said = *new std::string;  // lives as long as the process
     said = std::string(shown_->shown ? "\n" : "") + "pursuit: interrupted" +
            (r.out.empty() ? "" : ": --resume continues " + partial_) + "\n";
@@ -232,7 +233,15 @@ bool sweep_output::write(const std::map<long, std::string>& rows) {
     return ok_;
 }
 
-sweep_output::~sweep_output() = default;
+sweep_output::~sweep_output() {
+    if (out_ && out_ != stdout) std::fclose(out_);
+}
+
+int sweep_output::leave() {
+    if (out_ && out_ != stdout && std::fclose(out_) != 0) ok_ = false;
+    out_ = nullptr;
+    return ok_ ? interrupted_status : failed("could not write " + partial_);
+}
 
 int sweep_output::finish() {
     std::string name = r_.out.empty() ? "standard output" : partial_;
@@ -241,7 +250,9 @@ int sweep_output::finish() {
                       (error_ ? std::string(" (") + std::strerror(error_) + ")" : ""));
     shown_->update(done_, true);
     if (!r_.out.empty()) {
-        if (std::fclose(out_) != 0) return failed("could not write " + partial_);
+        std::FILE* f = out_;
+        out_ = nullptr;
+        if (std::fclose(f) != 0) return failed("could not write " + partial_);
         std::error_code e;
         std::filesystem::rename(file_path(partial_), file_path(r_.out), e);
         if (e)

@@ -12,6 +12,9 @@
 
 class progress_line;  // sweep_file.cpp's own
 
+// The status of a sweep stopped before its end, as a shell reports Ctrl-C.
+const int interrupted_status = 130;
+
 class sweep_output {
    public:
     // Throws usage_error for an output that cannot be opened (or a .partial
@@ -26,6 +29,10 @@ class sweep_output {
     bool write(const std::map<long, std::string>& rows);
     // Closes and renames the file, draws the plot; the exit status.
     int finish();
+    // Closes the .partial as it stands, to be resumed, when the caller's
+    // keep_going stopped the sweep: interrupted_status, or 1 when it could
+    // not be written.
+    int leave();
 
    private:
     const pursuit_request& r_;

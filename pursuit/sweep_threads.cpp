@@ -60,10 +60,17 @@ void work(const pursuit_request& r, row_queue& q, long points) {
     }
 }
 
+// Whether the library's caller lets the sweep go on (always, without one).
+bool going_on(const pursuit_request& r, const sweep_output& out, long points) {
+    return !r.keep_going || r.keep_going(out.done(), points);
+}
+
 // Without threads of its own: each row written as it is found.
 int sweep_here(const pursuit_request& r, sweep_output& out, long points) {
-    for (long i = out.done(); i < points; i++)
+    for (long i = out.done(); i < points; i++) {
         if (!out.write({{i, sweep_row(r, i) + row_end}})) break;
+        if (!going_on(r, out, points)) return out.leave();
+    }
     return out.finish();
 }
 
@@ -84,6 +91,7 @@ int sweep_on_threads(const pursuit_request& r) {
     } catch (const std::system_error&) {  // a limit on threads: those started do the work
     }
     if (workers.empty()) return sweep_here(r, out, points);
+    bool stopped = false;
     while (out.done() < points) {
         std::unique_lock<std::mutex> lock(q.m);
         q.ready.wait_for(lock, std::chrono::milliseconds(write_every_ms),
@@ -98,6 +106,8 @@ int sweep_on_threads(const pursuit_request& r) {
         q.written = out.done();
         q.room.notify_all();
         if (!ok) break;
+        lock.unlock();
+        if ((stopped = !going_on(r, out, points))) break;
     }
     {
         std::lock_guard<std::mutex> lock(q.m);
@@ -105,5 +115,5 @@ int sweep_on_threads(const pursuit_request& r) {
         q.room.notify_all();
     }
     for (std::thread& w : workers) w.join();
-    return out.finish();
+    return stopped ? out.leave() : out.finish();
 }

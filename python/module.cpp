@@ -7,40 +7,43 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "programs/program.h"
 #include "pursuit/command_line.h"
-#include "pursuit/sweep_points.h"
+#include "pursuit/sweep.h"
 
 namespace py = pybind11;
 
 namespace {
 
-const int signal_check_ms = 100;  // how often a sweep looks for Ctrl-C and reports progress
+const int report_every_ms = 100;  // the least time between two calls of a sweep's progress
 
-// The request the arguments make, or ValueError with the command line's
-// reason.
-pursuit_request request(command c, const std::vector<std::string>& args) {
+using reader = pursuit_request (*)(const std::vector<std::string>& args);
+
+// The request that read makes of the arguments, or ValueError with the
+// command line's reason.
+pursuit_request request(reader read, const std::vector<std::string>& args) {
     try {
-        return read_request(c, args);
+        return read(args);
     } catch (const usage_error& e) {
         throw py::value_error(e.what());
     }
 }
 
+pursuit_request read_run(const std::vector<std::string>& args) {
+    return read_request(run_command, args);
+}
+
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
 // its lines kept instead of printed.
 py::dict run(const std::vector<std::string>& args) {
-    pursuit_request r = request(run_command, args);
+    pursuit_request r = request(read_run, args);
     const program& prog = r.prog;
     std::string lines;
     search_options options;
@@ -88,58 +91,46 @@ py::dict run(const std::vector<std::string>& args) {
     return out;
 }
 
-// The rows of a sweep in grid order (each without its line end), searched on
-// jobs threads (0: every core) with the interpreter let go. Every tenth of a
-// second the calling thread looks for Ctrl-C (which stops the workers and
-// raises KeyboardInterrupt) and calls progress(done, points) where given.
-std::vector<std::string> sweep_rows(const std::vector<std::string>& args, int jobs,
-                                    py::object progress) {
-    pursuit_request r = request(sweep_command, args);
-    long points = sweep_points(r);
-    std::vector<std::string> rows((size_t)points);
-    std::atomic<long> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex m;
-    std::condition_variable changed;
-    long done = 0;
-    auto work = [&] {
-        for (long i; !stop.load() && (i = next.fetch_add(1)) < points;) {
-            std::string row = sweep_row(r, i);
-            std::lock_guard<std::mutex> lock(m);
-            rows[(size_t)i] = std::move(row);
-            done++;
-            changed.notify_all();
-        }
-    };
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    long threads = std::min<long>(jobs > 0 ? jobs : (long)cores, std::max(1L, points));
-    std::vector<std::thread> workers;
-    for (long j = 0; j < threads; j++) workers.emplace_back(work);
-    auto finish = [&] {
-        stop = true;
-        py::gil_scoped_release unlocked;
-        for (std::thread& w : workers) w.join();
-    };
-    for (;;) {
-        long seen;
-        {
-            py::gil_scoped_release unlocked;
-            std::unique_lock<std::mutex> lock(m);
-            changed.wait_for(lock, std::chrono::milliseconds(signal_check_ms),
-                             [&] { return done == points; });
-            seen = done;
-        }
+// A sweep as `pursuit sweep` runs it with args (which name its --out file),
+// its threads working with the interpreter let go: the same rows, .partial,
+// lock and resume. The calling thread, at each look of the writer, looks for
+// Ctrl-C and calls progress(done, points) where given, at most ten times a
+// second; either's exception stops the sweep, leaving its .partial, and is
+// raised here. Raises OSError when the file could not be written (the
+// reason on standard error, as the command line writes it).
+void sweep(const std::vector<std::string>& args, py::object progress) {
+    pursuit_request r = request(read_sweep, args);
+    r.progress = false;
+    std::unique_ptr<py::error_already_set> raised;
+    auto last_report = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    r.keep_going = [&](long done, long points) {
+        py::gil_scoped_acquire locked;
         try {
             if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            if (!progress.is_none()) progress(seen, points);
-        } catch (...) {
-            finish();
-            throw;
+            auto now = std::chrono::steady_clock::now();
+            bool due = now - last_report >= std::chrono::milliseconds(report_every_ms);
+            if (!progress.is_none() && (due || done == points)) {
+                last_report = now;
+                progress(done, points);
+            }
+            return true;
+        } catch (py::error_already_set& e) {
+            raised = std::make_unique<py::error_already_set>(std::move(e));
+            return false;
         }
-        if (seen == points) break;
+    };
+    int status;
+    try {
+        py::gil_scoped_release unlocked;
+        status = sweep_on_threads(r);
+    } catch (const usage_error& e) {  // the file: a folder, another sweep's, held by another
+        throw py::value_error(e.what());
     }
-    finish();
-    return rows;
+    if (raised) throw std::move(*raised);
+    if (status != 0) {  // what went wrong is on standard error, as the command line says it
+        PyErr_SetString(PyExc_OSError, ("could not write " + r.out).c_str());
+        throw py::error_already_set();
+    }
 }
 
 // Figures as a sweep's CSV writes them, each read straight to the float it
@@ -159,14 +150,8 @@ PYBIND11_MODULE(_pursuit, m) {
     m.doc() = "the search and sweeps of pursuit, from the command line's own code";
     m.def("run", &run, py::arg("args"),
           "One search; args as after `pursuit run`. A dict of its results.");
-    m.def("sweep_rows", &sweep_rows, py::arg("args"), py::arg("jobs"), py::arg("progress"),
-          "A sweep's CSV rows in grid order; args as after `pursuit sweep`.");
-    m.def(
-        "sweep_header",
-        [](const std::vector<std::string>& args) {
-            return sweep_header(request(sweep_command, args));
-        },
-        py::arg("args"), "The sweep's CSV header; args as after `pursuit sweep`.");
+    m.def("sweep", &sweep, py::arg("args"), py::arg("progress"),
+          "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
     m.attr("version") = PURSUIT_VERSION;
 }

@@ -7,6 +7,9 @@ bit: each float is a ``numpy.float32``. Bad settings raise ``ValueError``
 with the command line's reason.
 """
 
+import os
+import tempfile
+
 import numpy
 
 from . import _pursuit
@@ -132,27 +135,12 @@ def _vary(vary):
     return args
 
 
-def sweep(program, vary, jobs=0, progress=None, check=False, **settings):
-    """A search at every point of a grid, as ``pursuit sweep`` runs it.
-
-    vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
-    several make a grid, the last varying fastest. jobs: threads (0: every
-    core); the figures are the same whatever it is. progress: called as
-    progress(done, points) about ten times a second. check: the gains each
-    player's cost would have alone (gain1, gain2).
-
-    Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
-    order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
-    within a second with KeyboardInterrupt."""
-    if isinstance(jobs, bool) or not isinstance(jobs, (int, numpy.integer)) or jobs < 0:
-        raise ValueError("jobs takes a whole number, 0 for every core, not %r" % (jobs,))
-    if progress is not None and not callable(progress):
-        raise ValueError("progress takes a function of (done, points)")
-    args = [_program(program)] + _vary(vary) + _settings(settings)
-    if check:
-        args.append("--check")
-    names = _pursuit.sweep_header(args).split(",")
-    rows = [row.split(",") for row in _pursuit.sweep_rows(args, int(jobs), progress)]
+def _read_table(path):
+    """The columns of a sweep's CSV file, by name, in grid order."""
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = f.read().split("\r\n")
+    names = lines[0].split(",")
+    rows = [line.split(",") for line in lines[1:] if line]
     table = {}
     for k, name in enumerate(names):
         column = [row[k] for row in rows]
@@ -163,3 +151,42 @@ def sweep(program, vary, jobs=0, progress=None, check=False, **settings):
         else:  # an absent costate (pa2 of planesweep) is not a number
             table[name] = _pursuit.floats(column)
     return table
+
+
+def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=False,
+          **settings):
+    """A search at every point of a grid, as ``pursuit sweep`` runs it.
+
+    vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
+    several make a grid, the last varying fastest. jobs: threads (0: every
+    core); the figures are the same whatever it is. out: the CSV file to
+    write as well (through out + ".partial" while the sweep runs, as the
+    command line does); resume: continue out's .partial. progress: called as
+    progress(done, points) about ten times a second, and once at the end.
+    check: the gains each player's cost would have alone (gain1, gain2).
+
+    Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
+    order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
+    within a second with KeyboardInterrupt, leaving out's .partial to resume;
+    so does an exception from progress."""
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, numpy.integer)) or jobs < 0:
+        raise ValueError("jobs takes a whole number, 0 for every core, not %r" % (jobs,))
+    if progress is not None and not callable(progress):
+        raise ValueError("progress takes a function of (done, points)")
+    args = [_program(program)] + _vary(vary) + _settings(settings)
+    if jobs:
+        args += ["--jobs", str(int(jobs))]
+    if check:
+        args.append("--check")
+    if resume and out is None:
+        raise ValueError("resume needs out, the file whose .partial it continues")
+    if resume:
+        args.append("--resume")
+    if out is not None:
+        path = os.fspath(out)
+        _pursuit.sweep(args + ["--out", path], progress)
+        return _read_table(path)
+    with tempfile.TemporaryDirectory(prefix="pursuit-sweep-") as folder:
+        path = os.path.join(folder, "sweep.csv")
+        _pursuit.sweep(args + ["--out", path], progress)
+        return _read_table(path)

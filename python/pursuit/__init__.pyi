@@ -1,6 +1,8 @@
 # The types of the pursuit module, for editors and type checkers.
 from typing import Callable, Dict, Optional, Sequence, Tuple, Union
 
+import os
+
 import numpy
 
 __version__: str
@@ -41,6 +43,8 @@ def sweep(
     program: str,
     vary: Dict[str, Tuple[Number, Number, int]],
     jobs: int = ...,
+    out: Optional[Union[str, "os.PathLike[str]"]] = ...,
+    resume: bool = ...,
     progress: Optional[Callable[[int, int], object]] = ...,
     check: bool = ...,
     *,

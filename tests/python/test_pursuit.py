@@ -153,3 +153,36 @@ def test_progress_counts_every_point():
                   progress=lambda done, points: seen.append((done, points)))
     assert seen[-1] == (5, 5)
     assert all(points == 5 for _, points in seen)
+
+
+def test_a_sweep_stopped_leaves_its_partial_and_resumes_to_the_unbroken_bytes(tmp_path):
+    """progress raises at its first call, while the sweep has written only the
+    first rows of 40 searches of 20 iterations each; resume= then ends with
+    the file an unbroken sweep writes."""
+    vary = {"px2": (-3, 3, 40)}
+    whole = tmp_path / "whole.csv"
+    pursuit.sweep("planesweep", vary=vary, nmax=20, out=whole)
+    out = tmp_path / "s.csv"
+
+    def stop(done, points):
+        raise KeyboardInterrupt
+
+    with pytest.raises(KeyboardInterrupt):
+        pursuit.sweep("planesweep", vary=vary, nmax=20, jobs=2, out=out, progress=stop)
+    partial = tmp_path / "s.csv.partial"
+    assert not out.exists()
+    rows = partial.read_bytes().count(b"\r\n") - 1
+    assert 0 < rows < 40
+    with pytest.raises(ValueError, match="--resume continues it"):
+        pursuit.sweep("planesweep", vary=vary, nmax=20, out=out)
+    table = pursuit.sweep("planesweep", vary=vary, nmax=20, out=out, resume=True)
+    assert out.read_bytes() == whole.read_bytes()
+    assert not partial.exists()
+    assert len(table["sl1"]) == 40
+
+
+def test_a_sweep_refuses_a_file_it_cannot_write(tmp_path):
+    with pytest.raises(ValueError):
+        pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, out=tmp_path)  # a folder
+    with pytest.raises(ValueError, match="resume needs out"):
+        pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, resume=True)
