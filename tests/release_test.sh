@@ -15,7 +15,11 @@
 #                                              pursuit --version its version, the window's
 #                                              module loads where a display is named, and
 #                                              apt-get remove
-#                                              leaves nothing of ours; skipped (77) without
+#                                              leaves nothing of ours; on bookworm the Python
+#                                              wheel (in a virtual environment) and the
+#                                              python3-pursuit package install without a
+#                                              compiler and import pursuit gives gridsweep's
+#                                              sl1; skipped (77) without
 #                                              ../shared/fresh-debian beside SOURCE
 set -euo pipefail
 what=$1
@@ -34,7 +38,8 @@ reproducible)
     wait $a || fail "tools/release failed: $(tail -20 "$work/a.log")"
     wait $b || fail "tools/release failed: $(tail -20 "$work/b.log")"
     version=$(version_of "$work/a")
-    for f in "pursuit_${version}_amd64.deb" "pursuit-$version-windows.zip" "pursuit-$version-web.zip" SHA256SUMS; do
+    for f in "pursuit_${version}_amd64.deb" "pursuit-$version-windows.zip" "pursuit-$version-web.zip" \
+        "python3-pursuit_${version}_amd64.deb" "pursuit-$version-cp311-cp311-linux_x86_64.whl" SHA256SUMS; do
         [ -s "$work/a/dist/$f" ] || fail "no $f"
         cmp -s "$work/a/dist/$f" "$work/b/dist/$f" || fail "$f differs between the two clones"
     done
@@ -49,14 +54,15 @@ lintian)
     ;;
 contents)
     work=$1
-    # What the package says it takes is what its files take, unpacked here.
-    deb=$(ls "$(dist "$work")"/*.deb)
-    unpacked=$(mktemp -d "$work/unpacked.XXXXXX")  # on the file system the package was made on
-    dpkg-deb -x "$deb" "$unpacked"
-    said=$(dpkg-deb -f "$deb" Installed-Size)
-    takes=$(du -sk "$unpacked" | cut -f1)
-    rm -rf "$unpacked"
-    [ "$said" == "$takes" ] || fail "Installed-Size says $said KB, its files take $takes KB"
+    # What each package says it takes is what its files take, unpacked here.
+    for deb in "$(dist "$work")"/*.deb; do
+        unpacked=$(mktemp -d "$work/unpacked.XXXXXX")  # on the file system the package was made on
+        dpkg-deb -x "$deb" "$unpacked"
+        said=$(dpkg-deb -f "$deb" Installed-Size)
+        takes=$(du -sk "$unpacked" | cut -f1)
+        rm -rf "$unpacked"
+        [ "$said" == "$takes" ] || fail "$(basename "$deb"): Installed-Size says $said KB, its files take $takes KB"
+    done
     # Each zip's members in one order, whatever the locale: bytes, sorted.
     for zip in "$(dist "$work")"/*.zip; do
         members=$(zipinfo -1 "$zip")
@@ -125,6 +131,31 @@ fresh)
         [ -z \"\$left\" ] || { echo \"FAILED: left after remove: \$left\"; exit 1; }
         ! dpkg -s pursuit >/dev/null 2>&1 || { echo 'FAILED: still installed'; exit 1; }
         echo 'installed, ran and removed'"
+    # The Python packages are for the Python they were built with, Debian 12's.
+    if [ "$suite" = bookworm ]; then
+        wheel=pursuit-$version-cp311-cp311-linux_x86_64.whl pydeb=python3-pursuit_${version}_amd64.deb
+        FRESH_DEBIAN_SUITE=$suite "$fresh" run "$work/a" "
+            set -e
+            /usr/lib/apt/apt-helper download-file $address/$wheel /tmp/$wheel >/dev/null
+            /usr/lib/apt/apt-helper download-file $address/$pydeb /tmp/$pydeb >/dev/null
+            apt-get update -qq
+            dpkg-query -W -f='\${Package}\n' | sort >/tmp/before
+            used=\$(df -k --output=used / | tail -1)
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-venv python3-numpy >/dev/null
+            python3 -m venv --system-site-packages /tmp/env
+            /tmp/env/bin/pip install -q --no-index /tmp/$wheel
+            sl1=\$(cd /tmp && /tmp/env/bin/python -c 'import pursuit; print(pursuit.run(\"gridsweep\").sl1)')
+            [ \"\$sl1\" = 217.38632 ] || { echo \"FAILED: the wheel's sl1 is \$sl1\"; exit 1; }
+            rm -rf /tmp/env
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/$pydeb >/dev/null
+            sl1=\$(cd /tmp && python3 -c 'import pursuit; print(pursuit.run(\"gridsweep\").sl1)')
+            [ \"\$sl1\" = 217.38632 ] || { echo \"FAILED: python3-pursuit's sl1 is \$sl1\"; exit 1; }
+            added=\$(comm -13 /tmp/before <(dpkg-query -W -f='\${Package}\n' | sort))
+            if grep -E -- '-dev\$|^(gcc|g\+\+|cpp|clang|binutils)' <<<\"\$added\"; then echo 'FAILED: a compiler or a -dev package'; exit 1; fi
+            echo \"python: the wheel and python3-pursuit installed with \$(wc -l <<<\"\$added\") packages, \$(( \$(df -k --output=used / | tail -1) - used )) KB, no compiler\"
+            DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq python3-pursuit >/dev/null
+            [ ! -e /usr/lib/python3/dist-packages/pursuit ] || { echo 'FAILED: left after remove'; exit 1; }"
+    fi
     ;;
 *)
     fail "no test named $what"
