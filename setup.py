@@ -17,6 +17,16 @@ def version():
         return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
 
 
+def pybind11_location():
+    """Where pip's pybind11 keeps its CMake files (a build with the package
+    registry), or nothing: CMake finds the system's (Debian's pybind11-dev)."""
+    try:
+        import pybind11
+    except ImportError:
+        return []
+    return ["-Dpybind11_DIR=" + pybind11.get_cmake_dir()]
+
+
 class cmake_build(build_ext):
     def build_extension(self, ext):
         out = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))
@@ -25,7 +35,7 @@ class cmake_build(build_ext):
             "cmake", "-S", top, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DPYTHON_MODULE=ON",
             "-DWINDOW=OFF", "-DBUILD_TESTING=OFF", "-DCMAKE_DISABLE_FIND_PACKAGE_MPI=ON",
             "-DPython3_EXECUTABLE=" + sys.executable, "-DCMAKE_LIBRARY_OUTPUT_DIRECTORY=" + out,
-        ])
+        ] + pybind11_location())
         subprocess.check_call(["cmake", "--build", build, "--target", "_pursuit", "--parallel",
                                str(os.cpu_count() or 1)])
 
