@@ -186,3 +186,15 @@ def test_a_sweep_refuses_a_file_it_cannot_write(tmp_path):
         pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, out=tmp_path)  # a folder
     with pytest.raises(ValueError, match="resume needs out"):
         pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, resume=True)
+
+
+def test_a_checked_sweep_gives_the_gains_of_the_command_line(tmp_path):
+    out = tmp_path / "c.csv"
+    command_line("sweep", "chauffeur", "--vary", "rho=0:1:3", "--check", "--out", str(out))
+    lines = out.read_text(encoding="utf-8").splitlines()
+    table = pursuit.sweep("chauffeur", vary={"rho": (0, 1, 3)}, check=True)
+    assert lines[0].endswith(",gain1,gain2")
+    for k, line in enumerate(lines[1:]):
+        fields = line.split(",")
+        assert (table["gain1"][k], table["gain2"][k]) == (numpy.float32(fields[-2]),
+                                                           numpy.float32(fields[-1]))
