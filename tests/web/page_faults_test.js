@@ -11,12 +11,14 @@
 //   path's end where it ends, not where it leaves the picture;
 // - on a phone and at a desk every control is on screen, touch targets are
 //   44 px at least, and nothing scrolls sideways;
+// - with no program chosen, the page welcomes with the three programs, each a
+//   link that runs it, and shows none of the run's empty panels;
 // - once loaded, the page works with its server gone.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch } = require('./browser');
+const { serve, launch, serious_violations } = require('./browser');
 
 const [site, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -224,6 +226,39 @@ async function layouts(browser, address) {
   }
 }
 
+// With no program chosen the page welcomes: the three programs, each a link
+// that runs it, and none of the run's panels, which would be empty and do
+// nothing (no button, canvas or field shows); axe-core finds nothing serious.
+async function idle(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(`${address}/`);
+  await page.evaluate(next_frames);
+  const s = await page.evaluate(() => {
+    const shown = (e) => e.getClientRects().length > 0;
+    const welcome = document.getElementById('welcome');
+    return {
+      state: document.documentElement.dataset.state,
+      welcome: shown(welcome),
+      links: [...welcome.querySelectorAll('a')].filter(shown).map((a) => a.getAttribute('href')),
+      run_controls: [...document.querySelectorAll('main button, main canvas, main input, main select')]
+        .filter(shown).map((e) => e.id || e.tagName),
+    };
+  });
+  check(s.state === 'idle' && s.welcome && s.run_controls.length === 0 &&
+        JSON.stringify(s.links) === JSON.stringify(['?program=chauffeur', '?program=gridsweep',
+                                                    '?program=planesweep']),
+        'no program: the welcome, and no empty panel', JSON.stringify(s));
+  const violations = await serious_violations(page);
+  check(violations.length === 0, 'no program: axe-core finds nothing serious', violations.join('; '));
+  await Promise.all([page.waitForNavigation(), page.click('#welcome a[href="?program=gridsweep"]')]);
+  const after = await until_settled(page);
+  const welcome_after = await page.evaluate(
+    () => document.getElementById('welcome').getClientRects().length > 0);
+  check(after.state === 'done' && !welcome_after, 'a program picked from the welcome runs',
+        JSON.stringify(after));
+  await page.close();
+}
+
 // Once loaded, the page works with its server gone.
 async function offline(browser) {
   const { server, address } = await serve(site);
@@ -243,6 +278,7 @@ async function main() {
   const { server, address } = await serve(site);
   const browser = await launch(browser_name);
   try {
+    await idle(browser, address);
     await faults(browser, address);
     await keys(browser, address);
     await the_end_leaves_the_users_picture(browser, address);
