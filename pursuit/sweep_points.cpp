@@ -28,13 +28,11 @@ const int fields = 31, check_fields = 2;
 const int iterations_field = 19, stopped_field = 20, evaluations_field = 21, sl1_field = 23,
           sl2_field = 24;
 
-// Why a search ended: its step fell below dpmin, or it passed the iteration
-// limit (then its step is still at least dpmin).
+}  // namespace
+
 const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
-
-}  // namespace
 
 std::string sweep_header(const pursuit_request& r) {
     return std::string(header) + (r.check ? check_header : "");

@@ -22,6 +22,10 @@ program sweep_point(const pursuit_request& r, long i);
 // pacing changes no result).
 search search_point(const program& p);
 
+// Why a search of p ended: "step" when its step fell below dpmin, else
+// "iterations" (it passed the iteration limit, its step still at least dpmin).
+const char* stop_reason(const program& p, const search& found);
+
 // The CSV row of point i (without its line end), from the search it ran.
 std::string sweep_row(const pursuit_request& r, long i);
 

@@ -17,6 +17,7 @@
 #include "programs/program.h"
 #include "pursuit/command_line.h"
 #include "pursuit/sweep.h"
+#include "pursuit/sweep_points.h"
 
 namespace py = pybind11;
 
@@ -66,7 +67,7 @@ py::dict run(const std::vector<std::string>& args) {
     out["dp"] = found.dp;
     out["iterations"] = found.s;
     out["evaluations"] = found.stats().evaluations;
-    out["stopped"] = found.dp < prog.dpmin ? "step" : "iterations";
+    out["stopped"] = stop_reason(prog, found);
     out["costates"] = std::vector<float>(found.p, found.p + n);
     out["transcript"] = lines + result_block_text(found);
     std::vector<py::tuple> history;

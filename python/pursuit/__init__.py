@@ -75,8 +75,8 @@ def _program(program):
 
 
 def _array(names, rows, absent=()):
-    """A structured array of rows, a column per name: counts as int64, words
-    as strings, every other figure a float32."""
+    """A structured array of rows, a column per name: counts as int64, every
+    other figure a float32."""
     names = [n for n in names if n not in absent]
     types = [(n, numpy.int64 if n in _COUNTS else numpy.float32) for n in names]
     return numpy.array([tuple(r) for r in rows], dtype=types)
