@@ -262,6 +262,14 @@ const option options[] = {
      add_vary},
     {"--jobs", "N", sweep_command, "N threads (every core); the bytes are the same whatever N is",
      [](pursuit_request& r, const std::string& v) { r.jobs = (int)read_count("--jobs", v); }},
+    {"--rank-timeout", "S", sweep_command,
+     "under MPI, stops the sweep when a rank is silent for S seconds\n"
+     "(10, or 5 times the longest silence seen if more)",
+     [](pursuit_request& r, const std::string& v) {
+         r.rank_timeout = read_double("--rank-timeout", v);
+         if (!(r.rank_timeout > 0 && r.rank_timeout <= 1e6))
+             throw usage_error("--rank-timeout is seconds above 0, at most 1000000, not " + v);
+     }},
     {"--out", "FILE", sweep_command,
      "the CSV (standard output without); written as FILE.partial and\n"
      "renamed when whole",

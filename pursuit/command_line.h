@@ -63,6 +63,7 @@ struct pursuit_request {
     std::string history;       // run: the CSV of every line's figures; empty: none
     std::vector<varied> vary;  // the grid, the last varying fastest
     int jobs = 0;              // threads; 0: every core
+    double rank_timeout = 0;   // seconds an MPI rank may be silent; 0: from the ranks' pace
     std::string out;           // the CSV file; empty: standard output
     bool resume = false;       // continue out's .partial
     bool restart = false;      // start over, throwing out's .partial away

@@ -243,6 +243,14 @@ int sweep_output::leave() {
     return ok_ ? interrupted_status : failed("could not write " + partial_);
 }
 
+int sweep_output::stop(const std::string& why) {
+    if (out_ && out_ != stdout && std::fclose(out_) != 0) ok_ = false;
+    out_ = nullptr;
+    if (shown_->shown) report("\n");
+    if (!ok_) return failed(why + "; could not write " + partial_);
+    return failed(why + (r_.out.empty() ? "" : ": --resume continues " + partial_));
+}
+
 int sweep_output::finish() {
     std::string name = r_.out.empty() ? "standard output" : partial_;
     if (!ok_)

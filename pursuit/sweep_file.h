@@ -33,6 +33,9 @@ class sweep_output {
     // keep_going stopped the sweep: interrupted_status, or 1 when it could
     // not be written.
     int leave();
+    // Closes the .partial as it stands, to be resumed, when the sweep cannot
+    // go on: says why and how to go on; status 1.
+    int stop(const std::string& why);
 
    private:
     const pursuit_request& r_;

@@ -3,7 +3,9 @@
 // against the points it claims.
 #include "pursuit/sweep_points.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "pursuit/check.h"
 #include "pursuit/csv.h"
@@ -70,7 +72,21 @@ program sweep_point(const pursuit_request& r, long i) {
     return p;
 }
 
+namespace {
+
+// A test hook: the search of point PURSUIT_TEST_HOLD_POINT never ends, as a
+// search that runs for ever would.
+long held_point() {
+    const char* asked = std::getenv("PURSUIT_TEST_HOLD_POINT");
+    return asked ? std::atol(asked) : -1;
+}
+
+}  // namespace
+
 std::string sweep_row(const pursuit_request& r, long i) {
+    static const long held = held_point();
+    if (i == held)
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
     search found = search_point(p);
     std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +

@@ -23,13 +23,6 @@ namespace {
 const int write_every_ms = 500;  // the longest the writer waits before it looks again
 const long rows_ahead = 4096;    // about a megabyte of rows held behind a slow point
 
-// A test hook: the worker that takes point PURSUIT_TEST_HOLD_POINT stops
-// there for good, as a search that never ends would.
-long held_point() {
-    const char* asked = std::getenv("PURSUIT_TEST_HOLD_POINT");
-    return asked ? std::atol(asked) : -1;
-}
-
 // The rows computed and not yet written, handed from the workers to the
 // writer.
 struct row_queue {
@@ -43,7 +36,6 @@ struct row_queue {
 };
 
 void work(const pursuit_request& r, row_queue& q, long points) {
-    static const long held = held_point();
     for (long i; !q.stop.load() && (i = q.next.fetch_add(1)) < points;) {
         {
             // The first row not written is never waited for: its point is
@@ -51,8 +43,6 @@ void work(const pursuit_request& r, row_queue& q, long points) {
             std::unique_lock<std::mutex> lock(q.m);
             q.room.wait(lock, [&] { return q.stop.load() || i - q.written < rows_ahead; });
         }
-        if (i == held)
-            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
         std::string row = sweep_row(r, i) + row_end;
         std::lock_guard<std::mutex> lock(q.m);
         q.rows[i] = row;

@@ -264,21 +264,31 @@ TEST(PursuitSweep, GivesTheSameBytesOnOneThreadAndOnEight) {
 }
 
 #ifdef MPIRUN
-// Across one rank and three (more than the cores, where need be), the bytes
-// of one thread.
+// mpirun's arguments for pursuit with args on that many ranks (more than the
+// cores, where need be), after the options of mpirun's own in options.
+std::vector<std::string> on_ranks(int ranks, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& options = {}) {
+    std::vector<std::string> all = {"--oversubscribe", "-np", std::to_string(ranks)};
+    if (geteuid() == 0) all.insert(all.begin(), "--allow-run-as-root");
+    all.insert(all.end(), options.begin(), options.end());
+    all.push_back(program_path("pursuit"));
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// hwloc's GL component, which mpirun loads, asks every X server of the
+// machine about its screens, and waits for good on one that is stopped (as
+// the window tests stop theirs): it is left out.
+const char* const without_gl = "HWLOC_COMPONENTS=-gl";
+
+// Across one rank, three and five (rank 0 searches too), the bytes of one
+// thread.
 TEST(PursuitSweep, GivesTheSameBytesAcrossMpiRanks) {
     std::vector<std::string> one = grid;
     one.insert(one.end(), {"--jobs", "1"});
     std::string expected = pursuit(one).out;
-    for (const char* ranks : {"1", "3"}) {
-        std::vector<std::string> args = {"--oversubscribe", "-np", ranks};
-        if (geteuid() == 0) args.insert(args.begin(), "--allow-run-as-root");
-        args.push_back(program_path("pursuit"));
-        args.insert(args.end(), grid.begin(), grid.end());
-        // hwloc's GL component, which mpirun loads, asks every X server of the
-        // machine about its screens, and waits for good on one that is
-        // stopped (as the window tests stop theirs): it is left out.
-        child ch = start(MPIRUN, args, input::dev_null, {"HWLOC_COMPONENTS=-gl"});
+    for (int ranks : {1, 3, 5}) {
+        child ch = start(MPIRUN, on_ranks(ranks, grid), input::dev_null, {without_gl});
         EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
         EXPECT_EQ(ch.output, expected) << ranks << " ranks";
     }
@@ -595,6 +605,38 @@ TEST(PursuitSweep, InterruptedSaysHowToGoOn) {
     EXPECT_EQ(resumed.status, 0) << resumed.errors;
     EXPECT_EQ(read_file(at("s.csv")), expected);
 }
+
+#ifdef MPIRUN
+// A rank that falls silent (a test hook: it says nothing from the start, as
+// one on a host cut off would) stops the sweep once --rank-timeout passes,
+// though the search of point 20 never ends (another hook) and its rank says
+// it is alive: status 1, a line that names the rank and its host, and rows
+// 0 to 19 at most in the .partial, which --resume ends with the bytes of an
+// unbroken run.
+TEST(PursuitSweep, SilentMpiRankStopsTheSweepResumably) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "px2=-3:3:40", "--nmax", "3"};
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, args, &expected));
+    std::vector<std::string> stopped = args;
+    stopped.insert(stopped.end(), {"--out", at("s.csv"), "--rank-timeout", "1"});
+    child ch = start(MPIRUN, on_ranks(3, stopped), input::dev_null,
+                     {without_gl, "PURSUIT_TEST_SILENT_RANK=2", "PURSUIT_TEST_HOLD_POINT=20"});
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 1) << ch.errors;
+    char host[256] = {0};
+    gethostname(host, sizeof host - 1);
+    EXPECT_NE(ch.errors.find("pursuit: rank 2 on " + std::string(host) +
+                             " has said nothing for 1 s (--rank-timeout): --resume continues " +
+                             at("s.csv.partial") + "\n"),
+              std::string::npos)
+        << ch.errors;
+    EXPECT_LE(rows_in(at("s.csv.partial")), 20);
+    stopped.push_back("--resume");
+    ran resumed = pursuit(stopped);
+    EXPECT_EQ(resumed.status, 0) << resumed.errors;
+    EXPECT_EQ(read_file(at("s.csv")), expected);
+}
+#endif
 
 // A .partial that holds no row yet (empty: killed or a full disk before
 // the first row; the header torn; the header alone; the header and a torn
