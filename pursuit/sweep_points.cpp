@@ -74,18 +74,21 @@ program sweep_point(const pursuit_request& r, long i) {
 
 namespace {
 
-// A test hook: the search of point PURSUIT_TEST_HOLD_POINT never ends, as a
-// search that runs for ever would.
-long held_point() {
-    const char* asked = std::getenv("PURSUIT_TEST_HOLD_POINT");
-    return asked ? std::atol(asked) : -1;
+// A test hook: the search of point PURSUIT_TEST_HOLD_POINT=N (or, with
+// "N-", of every point from N on) never ends, as a search that runs for ever
+// would.
+bool held(long i) {
+    static const char* asked = std::getenv("PURSUIT_TEST_HOLD_POINT");
+    if (!asked) return false;
+    char* end;
+    long n = std::strtol(asked, &end, 10);
+    return *end == '-' ? i >= n : i == n;
 }
 
 }  // namespace
 
 std::string sweep_row(const pursuit_request& r, long i) {
-    static const long held = held_point();
-    if (i == held)
+    if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
     search found = search_point(p);

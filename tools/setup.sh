@@ -96,5 +96,5 @@ python_packages=(python3-venv python3-dev pybind11-dev python3-numpy python3-set
 test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
     valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-m68k-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
-    x11-utils libopenmpi-dev openmpi-bin dpkg-dev zip unzip lintian "${python_packages[@]}" python3-pytest
+    x11-utils libopenmpi-dev openmpi-bin iproute2 dpkg-dev zip unzip lintian "${python_packages[@]}" python3-pytest
     python3-matplotlib python3-pandas)
