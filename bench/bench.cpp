@@ -117,7 +117,8 @@ void whole_search(benchmark::State& state, const program& prog, const search_opt
     dup2(null, STDOUT_FILENO);
     long evaluations = 0, integrations = 0, steps_saved = 0;
     for (auto _ : state) {
-        search_stats cost = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, options).stats();
+        search_stats cost =
+            solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, options).stats();
         evaluations = cost.evaluations;
         integrations = cost.integrations;
         steps_saved = cost.steps_saved;
@@ -133,6 +134,13 @@ void whole_search(benchmark::State& state, const program& prog, const search_opt
 
 void search_unseen(benchmark::State& state, const program& prog) {
     whole_search(state, prog, {false, {}});
+}
+
+// The same on a team of threads (search_options::threads).
+void search_on_threads(benchmark::State& state, const program& prog, int threads) {
+    search_options options = {false, {}};
+    options.threads = threads;
+    whole_search(state, prog, options);
 }
 
 // Which of the work that changes no result a search leaves out.
@@ -462,6 +470,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("search/" + n + "/drawn").c_str(), search_drawn, *prog)
             ->Unit(benchmark::kMillisecond);
+        for (int threads : {1, 2, 4, 8})
+            benchmark::RegisterBenchmark(("threads/" + n + "/" + std::to_string(threads)).c_str(),
+                                         search_on_threads, *prog, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
     for (auto [name, prog] : programs)
         for (const auto& [saved, s] : saving_steps)
@@ -482,8 +495,8 @@ int main(int argc, char** argv) {
                                      sweep_point_search, *prog)
             ->Unit(benchmark::kMillisecond);
     for (int jobs : sweep_thread_counts())
-        benchmark::RegisterBenchmark(("sweep/threads/" + std::to_string(jobs)).c_str(),
-                                     sweep_of_48, jobs)
+        benchmark::RegisterBenchmark(("sweep/threads/" + std::to_string(jobs)).c_str(), sweep_of_48,
+                                     jobs)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
 

@@ -28,6 +28,7 @@ struct run_mode {
     // the search keeps every line's figures for it.
     std::function<bool(const search& found)> write_out;
     bool keep_history = false;
+    int threads = 1;  // for the candidates of an unpaced search (search_options::threads)
 };
 
 // The run function of every program, named chauffeur in all three after the

@@ -53,6 +53,7 @@ bool chauffeur(const program& prog, const run_mode& mode) {
         options.paused = false;
     }
     options.keep_history = mode.keep_history;
+    options.threads = mode.threads;
     search found =
         solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
     set_result_state(result_block::printing);

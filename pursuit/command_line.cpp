@@ -262,6 +262,13 @@ const option options[] = {
      add_vary},
     {"--jobs", "N", sweep_command, "N threads (every core); the bytes are the same whatever N is",
      [](pursuit_request& r, const std::string& v) { r.jobs = (int)read_count("--jobs", v); }},
+    {"--jobs", "N", run_command,
+     "N threads (1) integrate the search's next candidates at once (a\n"
+     "paced one's, chauffeur's without --no-pause, one at a time); every\n"
+     "line, picture and file is the same whatever N is",
+     [](pursuit_request& r, const std::string& v) {
+         r.mode.threads = (int)std::min(read_count("--jobs", v), 1024L);
+     }},
     {"--rank-timeout", "S", sweep_command,
      "under MPI, stops the sweep when a rank is silent for S seconds\n"
      "(10, or 5 times the longest silence seen if more)",

@@ -53,6 +53,7 @@ py::dict run(const std::vector<std::string>& args) {
     options.paused = false;
     options.keep_history = true;
     options.lines = &lines;
+    options.threads = r.mode.threads;
     search_setup setup = prog.setup;
     setup.pace = pacing::none;
     search found = [&] {

@@ -50,10 +50,19 @@ evaluator::evaluator(const search_setup& setup, const scenario& game, float tmax
       tmax_(tmax),
       unpaced_(setup.pace == pacing::none),
       horizon_(horizon_steps(tmax)) {
+    if (unpaced_ && options.threads > 1) team_.reset(new team(options.threads));
+    int threads = team_ ? team_->size() : 1;
+    latest_.resize((size_t)(max_lanes * threads));
+    latest_paths_.resize(latest_.size());
     if (recording()) {  // room for every path it records
         for (path& kept : latest_paths_) kept.xy.resize(4 * (size_t)horizon_);
         current_path_.xy.resize(4 * (size_t)horizon_);
     }
+}
+
+// The integrations a thread runs together.
+int evaluator::lanes() const {
+    return unpaced_ ? std::min(std::max(options_.saving.lanes, 1), max_lanes) : 1;
 }
 
 bool evaluator::replaying() const { return unpaced_ && options_.saving.replay; }
@@ -90,15 +99,30 @@ const known_costs* evaluator::decided(const evaluation_key& key, bool pursuer, f
     return known != memo_.end() && answers(known->second, pursuer, sl1) ? &known->second : nullptr;
 }
 
-// Integrates n costate sets together, silently, into latest_ (and their paths
-// when the search replays what it draws); pursuer candidates stop as soon as
-// they cannot beat sl1. With reuse, every result goes to the memo.
+// Integrates n costate sets (at most the latest it keeps) together,
+// silently, into latest_ (and their paths when the search replays what it
+// draws): on a team, a share of them on each thread. Pursuer candidates stop
+// as soon as they cannot beat sl1. With reuse, every result goes to the memo.
 void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, float sl1) {
-    float p[max_lanes][traj_costates];
-    for (int i = 0; i < n; i++) traj_arguments(sets[i], p[i]);
-    lane_result out[max_lanes];
-    traj_together(game_, n, p, pursuer && options_.saving.stop_early, sl1, tmax_, out,
-                  recording() ? latest_paths_ : nullptr);
+    std::vector<float>& p = arguments_;
+    std::vector<lane_result>& out = results_;
+    p.resize((size_t)n * traj_costates);
+    out.resize((size_t)n);
+    for (int i = 0; i < n; i++) traj_arguments(sets[i], &p[(size_t)i * traj_costates]);
+    int threads = team_ ? team_->size() : 1;
+    int share = std::min(lanes(), (n + threads - 1) / threads);
+    auto integrate_share = [&](int part) {
+        int first = part * share, count = std::min(share, n - first);
+        traj_together(game_, count,
+                      (const float(*)[traj_costates]) & p[(size_t)first * traj_costates],
+                      pursuer && options_.saving.stop_early, sl1, tmax_, &out[(size_t)first],
+                      recording() ? &latest_paths_[(size_t)first] : nullptr);
+    };
+    int parts = (n + share - 1) / share;
+    if (team_)
+        team_->run(parts, integrate_share);
+    else
+        for (int part = 0; part < parts; part++) integrate_share(part);
     stats_.integrations += n;
     for (kept_integration& k : latest_) k.held = false;
     for (int i = 0; i < n; i++) {
@@ -113,7 +137,7 @@ bool evaluator::judge(const float* p, const move* moves, int n, player who, floa
                       float* c2) {
     stats_.evaluations++;
     bool pursuer = who == player::pursuer;
-    if (pursuer) look_ahead(p, moves, n, sl1);
+    look_ahead(p, moves, n, pursuer, sl1);
     float candidate[max_costates];
     apply_move(p, moves[0], candidate);
     return judge_candidate(candidate, pursuer, sl1, c1, c2);
@@ -129,7 +153,7 @@ bool evaluator::judge_candidate(const float* candidate, bool pursuer, float sl1,
     const known_costs* known = decided(key, pursuer, sl1);
     bool ahead = ahead_left_ > 0;  // it was integrated ahead of its turn
     if (ahead) ahead_left_--;
-    for (int i = 0; ahead && !known && i < max_lanes; i++)
+    for (size_t i = 0; ahead && !known && i < latest_.size(); i++)
         if (latest_[i].held && latest_[i].key == key && answers(latest_[i].costs, pursuer, sl1))
             known = &latest_[i].costs;
     known_costs found;
@@ -159,9 +183,9 @@ void evaluator::accepted(const float* p, float c1, float c2) {
         current_ = {true, key, {true, c1, c2}};
         return;
     }
-    for (int i = 0; i < max_lanes; i++) {
+    for (size_t i = 0; i < latest_.size(); i++) {
         if (latest_[i].held && latest_[i].key == key) {
-            keep_latest(i);
+            keep_latest((int)i);
             return;
         }
     }
@@ -183,26 +207,29 @@ void evaluator::show(const float* p, float* c1, float* c2) {
     draw_path(current_path_, draw);
 }
 
-// Integrates together, from costates p, the pursuer candidates of the next
-// group (as many as the lanes) that the memo does not decide, each set once.
+// Integrates together, from costates p, the candidates of the next group
+// that the memo does not decide, each set once: the pursuer's, as many as the
+// lanes; on a team, either player's, as many as the lanes of every thread.
 // The group's candidates are then judged in turn; once one is accepted the
 // rest of the group is dropped (their results stay known) and the next group
 // starts after it, from the new costates.
-void evaluator::look_ahead(const float* p, const move* moves, int n, float sl1) {
+void evaluator::look_ahead(const float* p, const move* moves, int n, bool pursuer, float sl1) {
     if (ahead_left_ > 0) return;  // the next candidate is in the current group
-    int lanes = unpaced_ ? std::min(std::max(options_.saving.lanes, 1), max_lanes) : 1;
-    int size = std::min(lanes, n);
+    if (!pursuer && !team_) return;
+    int size = std::min((int)latest_.size() / max_lanes * lanes(), n);
     if (size <= 1) return;
-    float candidates[max_lanes][max_costates];
-    const float* open[max_lanes];
-    int count = 0;
+    std::vector<float>& candidates = candidates_;
+    std::vector<const float*>& open = open_;
+    candidates.resize((size_t)size * max_costates);
+    open.clear();
     for (int i = 0; i < size; i++) {
-        apply_move(p, moves[i], candidates[i]);
-        evaluation_key key = key_of(candidates[i]);
+        float* candidate = &candidates[(size_t)i * max_costates];
+        apply_move(p, moves[i], candidate);
+        evaluation_key key = key_of(candidate);
         bool twice = false;
-        for (int j = 0; j < count; j++) twice = twice || key_of(open[j]) == key;
-        if (!twice && !decided(key, true, sl1)) open[count++] = candidates[i];
+        for (const float* o : open) twice = twice || key_of(o) == key;
+        if (!twice && !decided(key, pursuer, sl1)) open.push_back(candidate);
     }
-    if (count > 0) integrate_latest(open, count, true, sl1);
+    if (!open.empty()) integrate_latest(open.data(), (int)open.size(), pursuer, sl1);
     ahead_left_ = size;
 }

@@ -8,7 +8,8 @@
 // - a candidate whose five costates that traj uses were evaluated before in
 //   this search takes the costs found then (reuse);
 // - the pursuer's next candidates are integrated together, ahead of their
-//   turn (lanes), so that their chains of library calls overlap;
+//   turn (lanes), so that their chains of library calls overlap; on a team
+//   of threads, both players' next candidates, lanes on every thread;
 // - the shown evaluation of costates just accepted draws the path recorded
 //   while they were judged (replay).
 // A paced search (chauffeur) integrates every evaluation as it comes: each
@@ -17,10 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "model/model.h"
 #include "search/setup.h"
+#include "search/team.h"
 
 // The exact bits of the five costates that traj depends on (pa2 has no
 // influence, and tmax is the search's own).
@@ -74,7 +78,8 @@ class evaluator {
     bool recording() const;
     void integrate(const float* p, int draw, float* c1, float* c2);
     bool judge_candidate(const float* candidate, bool pursuer, float sl1, float* c1, float* c2);
-    void look_ahead(const float* p, const move* moves, int n, float sl1);
+    void look_ahead(const float* p, const move* moves, int n, bool pursuer, float sl1);
+    int lanes() const;
     const known_costs* decided(const evaluation_key& key, bool pursuer, float sl1) const;
     void integrate_latest(const float* const* sets, int n, bool pursuer, float sl1);
     void keep_latest(int i);
@@ -89,8 +94,14 @@ class evaluator {
     int ahead_left_ = 0;  // candidates integrated ahead and not yet judged
     search_stats stats_;
     std::unordered_map<evaluation_key, known_costs, evaluation_key_hash> memo_;
-    kept_integration latest_[max_lanes] = {};  // the latest integrations, run together
-    path latest_paths_[max_lanes] = {};        // their paths, when the search draws
-    kept_integration current_ = {};            // one of the current costates, to be shown
-    path current_path_ = {};                   // its path, when the search draws
+    std::unique_ptr<team> team_;            // where the search has threads of its own
+    std::vector<kept_integration> latest_;  // the latest integrations, run together
+    std::vector<path> latest_paths_;        // their paths, when the search draws
+    // Room that each group of integrations reuses: the candidates, those
+    // open, the arguments and results of the integrations.
+    std::vector<float> candidates_, arguments_;
+    std::vector<const float*> open_;
+    std::vector<lane_result> results_;
+    kept_integration current_ = {};  // one of the current costates, to be shown
+    path current_path_ = {};         // its path, when the search draws
 };

@@ -65,6 +65,11 @@ struct search_options {
     // Where given, the lines that would be printed are added to it instead,
     // each with its line end: the transcript of a search run from a library.
     std::string* lines = nullptr;
+    // Threads that integrate an unpaced search's next candidates at once,
+    // both players', ahead of their turn; each result is taken in the order
+    // the search asks for it, so every line, picture and count is the one
+    // thread's.
+    int threads = 1;
 };
 
 // A search neither drawn, printed nor paused: a sweep's point, a check's.

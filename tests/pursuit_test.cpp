@@ -82,6 +82,28 @@ TEST(PursuitRun, WithoutSettingsPrintsTheProgramsTranscript) {
 // an implementation written apart from this project printed them
 // (tests/independent/): a wrong rotation or a wrong rule for a game setting
 // shows here, where a comparison of the project with itself cannot see it.
+// A search on eight threads prints, and writes to --history and --paths,
+// the bytes of one thread's.
+TEST(PursuitRun, OnThreadsGivesTheBytesOfOneThread) {
+    scratch at;
+    for (const char* name : {"gridsweep", "planesweep", "chauffeur"}) {
+        std::string files[2][2];
+        ran runs[2];
+        for (int k = 0; k < 2; k++) {
+            std::string h = at(std::to_string(k) + "h.csv"), p = at(std::to_string(k) + "p.csv");
+            runs[k] = pursuit({"run", name, "--no-window", "--no-pause", "--jobs", k ? "8" : "1",
+                               "--history", h, "--paths", p});
+            files[k][0] = read_file(h);
+            files[k][1] = read_file(p);
+        }
+        EXPECT_EQ(runs[0].status, 0) << name << runs[0].errors;
+        EXPECT_EQ(runs[1].out, runs[0].out) << name;
+        EXPECT_EQ(files[1][0], files[0][0]) << name << " history";
+        EXPECT_EQ(files[1][1], files[0][1]) << name << " paths";
+        EXPECT_GT(files[0][1].size(), 1000u) << name;
+    }
+}
+
 TEST(PursuitRun, MatchesTheIndependentTranscriptsOfOtherGames) {
     const struct {
         const char* file;

@@ -253,6 +253,31 @@ TEST(Search, LeavingOutWorkChangesNothing) {
     }
 }
 
+// A search on a team of threads, which integrates both players' next
+// candidates at once, shows what one thread shows: the same lines, pixels
+// and judged evaluations, with the savings on or off; and it does integrate
+// ahead (its integrations are not one thread's).
+TEST(Search, ThreadsChangeNothing) {
+    const std::pair<const char*, savings> cases[] = {
+        {"all, as the programs run", {}},
+        {"no reuse", {true, false, 4, true}},
+        {"no early stops, one lane", {false, true, 1, true}},
+    };
+    for (const program* prog : {&gridsweep_program, &planesweep_program}) {
+        for (const auto& [name, s] : cases) {
+            whole_run one = run_whole(*prog, prog->setup, {true, s});
+            for (int threads : {2, 3, 8}) {
+                search_options options = {true, s};
+                options.threads = threads;
+                whole_run many = run_whole(*prog, prog->setup, options);
+                std::string what = std::string(name) + ", " + std::to_string(threads) + " threads";
+                expect_same_run(many, one, what);
+                EXPECT_NE(many.end.integrations, one.end.integrations) << what;
+            }
+        }
+    }
+}
+
 // A pursuer's evaluation that stopped early knows only a bound of the
 // pursuer's cost: it answers a later pursuer judgement that it cannot beat,
 // but an evader's judgement of the same costates needs both costs, found in

@@ -111,13 +111,20 @@ class Result:
             self.sl1, self.sl2, self.dp, self.iterations, self.stopped)
 
 
-def run(program, **settings):
+def _jobs(jobs):
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, numpy.integer)) or jobs < 1:
+        raise ValueError("jobs takes a whole number of threads, at least 1, not %r" % (jobs,))
+    return ["--jobs", str(int(jobs))]
+
+
+def run(program, jobs=1, **settings):
     """One search of program ("chauffeur", "gridsweep" or "planesweep") with
     the settings given as keywords: rho, start (a sequence of five or six
     costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
-    v1, v2, turn. Returns a Result; raises ValueError for a setting that the
-    command line refuses, with its reason."""
-    return Result(_pursuit.run([_program(program)] + _settings(settings)))
+    v1, v2, turn. jobs threads integrate its next candidates at once; the
+    result is the same whatever jobs is. Returns a Result; raises ValueError
+    for a setting that the command line refuses, with its reason."""
+    return Result(_pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs)))
 
 
 def _vary(vary):

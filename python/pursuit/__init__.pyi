@@ -26,6 +26,7 @@ class Result:
 
 def run(
     program: str,
+    jobs: int = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,

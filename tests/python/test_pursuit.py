@@ -40,6 +40,15 @@ def test_a_run_without_settings_prints_what_the_command_line_prints(program):
     assert isinstance(found.sl1, numpy.float32)
 
 
+@pytest.mark.parametrize("program", ["gridsweep", "planesweep"])
+def test_a_run_on_threads_finds_what_one_thread_finds(program):
+    one, eight = pursuit.run(program), pursuit.run(program, jobs=8)
+    assert eight.transcript == one.transcript
+    assert numpy.array_equal(eight.paths, one.paths)
+    with pytest.raises(ValueError, match="jobs takes a whole number"):
+        pursuit.run(program, jobs=0)
+
+
 INDEPENDENT_RUNS = [
     ("chauffeur-rho-1.txt", "chauffeur", dict(rho=1)),
     ("gridsweep-rho-0.5.txt", "gridsweep", dict(rho=0.5)),
