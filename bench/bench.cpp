@@ -136,7 +136,8 @@ void search_unseen(benchmark::State& state, const program& prog) {
     whole_search(state, prog, {false, {}});
 }
 
-// The same on a team of threads (search_options::threads).
+// The same on a team of threads (search_options::threads), for these counts.
+const int search_thread_counts[] = {1, 2, 4, 8};
 void search_on_threads(benchmark::State& state, const program& prog, int threads) {
     search_options options = {false, {}};
     options.threads = threads;
@@ -366,6 +367,19 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
             std::fprintf(out, "| %d | %s | %.2f | %.2f |\n", jobs, shown_time(v).c_str(), speedup,
                          speedup / jobs);
         }
+        std::fprintf(out,
+                     "\n### One search on threads\n\n| Threads | `gridsweep` | as fast | "
+                     "`planesweep` | as fast |\n|---|---|---|---|---|\n");
+        for (int threads : search_thread_counts) {
+            std::fprintf(out, "| %d |", threads);
+            for (const char* prog : {"gridsweep", "planesweep"}) {
+                std::string key = std::string("threads/") + prog + "/";
+                double one = t(key + "1/real_time"),
+                       v = t(key + std::to_string(threads) + "/real_time");
+                std::fprintf(out, " %s | %.2f |", shown_time(v).c_str(), v > 0 ? one / v : 0.0);
+            }
+            std::fprintf(out, "\n");
+        }
         return;
     }
     std::fprintf(out, "| Whole search, unseen | x87 unit | our own type | ratio |\n");
@@ -470,7 +484,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("search/" + n + "/drawn").c_str(), search_drawn, *prog)
             ->Unit(benchmark::kMillisecond);
-        for (int threads : {1, 2, 4, 8})
+        for (int threads : search_thread_counts)
             benchmark::RegisterBenchmark(("threads/" + n + "/" + std::to_string(threads)).c_str(),
                                          search_on_threads, *prog, threads)
                 ->Unit(benchmark::kMillisecond)
