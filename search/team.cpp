@@ -50,7 +50,7 @@ void team::run(int n, const std::function<void(int)>& part) {
     part_.store(&part, std::memory_order_relaxed);
     left_.store(n, std::memory_order_relaxed);
     uint64_t next = number_of(ticket_.load()) + 1;
-    ticket_.store(next << 32 | uint64_t(n) << 16, std::memory_order_release);
+    ticket_.store(next << 32 | uint64_t(n) << 16);  // before sleeping_ is read: seq_cst
     if (sleeping_.load() > 0) {
         std::lock_guard<std::mutex> lock(m_);
         work_came_.notify_all();
