@@ -10,7 +10,8 @@
 //
 // The root element says where the page is: data-state is idle (no program
 // chosen), running, done (the program has ended and its final picture is
-// shown) or error (data-error holds the message shown); data-status the
+// shown), stopped (the user stopped it: the pictures so far stay) or error
+// (data-error holds the message shown); data-status the
 // program's exit status once it ended; data-picture the shown picture's
 // number. The address keeps the view: picture (1-based), overlay=1, world=1.
 'use strict';
@@ -41,6 +42,7 @@ const view = {
   shown: -1, follow: true, playing: null, drawn: -1, drawn_used: -1,
   wanted: null,  // the picture the address asked for, until it exists
   failed: false,
+  worker: null,  // the program's, while it runs
 };
 
 // ---- the store ----
@@ -486,7 +488,7 @@ function render() {
   keep_address(k);
   // Done once the program has ended and its final picture (or the one the
   // user went to) is what the page shows.
-  if (store.exited && root.dataset.state === 'running') {
+  if (store.exited && !store.stopped && root.dataset.state === 'running') {
     set_state(store.status === 0 ? 'done' : 'error', store.status);
     if (store.status !== 0) fail(`the program ended with status ${store.status}`);
   }
@@ -581,9 +583,26 @@ $('save-transcript').onclick = () => {
 function set_state(state, status) {
   root.dataset.state = state;
   if (status !== undefined) root.dataset.status = String(status);
-  const words = { running: 'running…', done: 'done: status ' + status, error: 'error' };
+  const words = { running: 'running…', done: 'done: status ' + status, error: 'error',
+                  stopped: `stopped after ${count()} pictures` };
   $('status').textContent = program && programs.includes(program) ? `${program}: ${words[state]}` : words[state];
+  $('stop').disabled = state !== 'running' || !view.worker;
 }
+
+// The user stops the run: the program ends at once, and its pictures and
+// lines so far stay to be looked at and saved.
+function stop_run() {
+  if (!view.worker || root.dataset.state !== 'running') return;
+  view.worker.terminate();
+  view.worker = null;
+  store.exited = true;
+  store.stopped = true;
+  if (view.follow) view.shown = count() - 1;
+  view.follow = false;
+  set_state('stopped');
+  schedule();
+}
+$('stop').onclick = stop_run;
 
 // Something keeps the program from running, or stopped it: said at the top,
 // in data-error, and the controls that need a run are switched off.
@@ -635,12 +654,15 @@ function start() {
   try {
     worker = new Worker('worker.js');
     worker.postMessage(settings);
+    view.worker = worker;
+    $('stop').disabled = false;
   } catch (e) {
     fail('The program could not start: ' + e.message);
     return;
   }
   const transcript = $('transcript');
   worker.onmessage = ({ data }) => {
+    if (store.stopped) return;  // a message on its way when the user stopped the run
     if (data.kind === 'palette') store.palette = data.palette;
     if (data.kind === 'line') {
       keep(data);
@@ -661,6 +683,8 @@ function start() {
       return;
     }
     if (data.kind === 'exit') {
+      view.worker = null;
+      $('stop').disabled = true;
       store.exited = true;
       store.status = data.status;
       if (view.follow) view.shown = count() - 1;  // the user's own picture stays

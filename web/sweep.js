@@ -93,6 +93,7 @@
     sweep.workers.push(worker);
     let last = '', problem = '';
     worker.onmessage = ({ data }) => {
+      if (root.dataset.sweep !== 'running') return;  // stopped while on its way
       if (data.kind === 'line' && data.line !== '') last = data.line;
       if (data.kind === 'error line') problem += data.line + '\n';
       if (data.kind !== 'exit' && data.kind !== 'abort') return;
@@ -126,7 +127,19 @@
   function finish(state) {
     root.dataset.sweep = state;
     $('sweep-run').disabled = false;
+    $('sweep-stop').disabled = true;
   }
+
+  // The user stops the sweep: its searches end at once; the points done stay.
+  $('sweep-stop').onclick = () => {
+    if (root.dataset.sweep !== 'running') return;
+    for (const w of sweep.workers) w.terminate();
+    sweep.workers = [];
+    sweep.next = sweep.total;
+    sweep.running = 0;
+    $('sweep-status').textContent = `stopped: ${sweep.done} of ${sweep.total} points`;
+    finish('stopped');
+  };
 
   function fail(why) {
     for (const w of sweep.workers) w.terminate();
@@ -166,6 +179,7 @@
     sweep.done = 0;
     root.dataset.sweep = 'running';
     $('sweep-run').disabled = true;
+    $('sweep-stop').disabled = false;
     $('sweep-status').textContent = `0 of ${sweep.total} points`;
     schedule_plot();
     start_points();

@@ -13,6 +13,8 @@
 //   44 px at least, and nothing scrolls sideways;
 // - with no program chosen, the page welcomes with the three programs, each a
 //   link that runs it, and shows none of the run's empty panels;
+// - a run that would go on for ever, and a sweep, stop at the click of their
+//   stop buttons, and what they found so far stays;
 // - once loaded, the page works with its server gone.
 'use strict';
 const fs = require('fs');
@@ -259,6 +261,65 @@ async function idle(browser, address) {
   await page.close();
 }
 
+// A search that would never end (dpmin 0, nmax 100,000,000) stops at once
+// when stop is clicked, once it has drawn three pictures: data-state
+// stopped, no line after it (looked at again half a second later), and its
+// pictures there to go through. So does a sweep, once a point is done: its
+// points stay, and no more come.
+async function stopping(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(`${address}/?program=gridsweep&dpmin=0&nmax=100000000`);
+  await page.waitForFunction(() => +document.documentElement.dataset.picture >= 3,
+                             { timeout: run_timeout_ms });
+  const lines = () => page.$eval('#transcript', (t) => t.children.length);
+  const at_stop = await page.evaluate(() => {
+    document.getElementById('stop').click();
+    return { state: document.documentElement.dataset.state,
+             lines: document.getElementById('transcript').children.length };
+  });
+  await new Promise((r) => setTimeout(r, 500));
+  const later = await lines();
+  await page.focus('#view');
+  await page.keyboard.press('Home');
+  await page.evaluate(next_frames);
+  const after = await page.evaluate(() => ({
+    picture: document.documentElement.dataset.picture,
+    stop: document.getElementById('stop').disabled,
+    save: document.getElementById('save-transcript').disabled,
+    status: document.getElementById('status').textContent }));
+  check(at_stop.state === 'stopped' && later === at_stop.lines && after.picture === '1' &&
+        after.stop && !after.save && /gridsweep: stopped after \d+ pictures/.test(after.status),
+        'a run that never ends stops at the click of stop, its pictures kept',
+        JSON.stringify({ at_stop, later, after }));
+  await page.close();
+
+  const sweeping = await browser.newPage();
+  await sweeping.goto(`${address}/?program=gridsweep`);
+  await until_settled(sweeping);
+  await sweeping.evaluate(() => {
+    for (const [id, v] of Object.entries({ vary: 'rho', from: '0', to: '1', count: '40' }))
+      document.getElementById(id).value = v;
+    document.getElementById('sweep-run').click();
+  });
+  await sweeping.waitForFunction(() => window.sweep_results.filter(Boolean).length >= 1,
+                                 { timeout: run_timeout_ms });
+  const stopped = await sweeping.evaluate(() => {
+    document.getElementById('sweep-stop').click();
+    return { sweep: document.documentElement.dataset.sweep,
+             done: window.sweep_results.filter(Boolean).length };
+  });
+  await new Promise((r) => setTimeout(r, 500));
+  const then = await sweeping.evaluate(() => ({
+    done: window.sweep_results.filter(Boolean).length,
+    status: document.getElementById('sweep-status').textContent,
+    run: document.getElementById('sweep-run').disabled }));
+  check(stopped.sweep === 'stopped' && stopped.done >= 1 && stopped.done < 40 &&
+        then.done === stopped.done && then.status === `stopped: ${stopped.done} of 40 points` &&
+        !then.run, 'a sweep stops at the click of stop, its points kept',
+        JSON.stringify({ stopped, then }));
+  await sweeping.close();
+}
+
 // Once loaded, the page works with its server gone.
 async function offline(browser) {
   const { server, address } = await serve(site);
@@ -287,6 +348,14 @@ async function main() {
     await offline(browser);
   } finally {
     await browser.close();
+  }
+  // In a browser of its own: with one page more before the layouts' (any
+  // page, these or a plain run), headless Chromium ended itself.
+  const own = await launch(browser_name);
+  try {
+    await stopping(own, address);
+  } finally {
+    await own.close();
     server.kill();
   }
 }
