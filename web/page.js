@@ -34,6 +34,7 @@ const store = {
   starts: [],       // where each picture's entries begin
   facts: [],        // each picture's iteration, dp, world points (xy) and their colours
   lines: [],        // the console lines, as printed
+  errors: [],       // the lines of its standard error
   line_picture: [], // for each line, the picture shown when it was printed
   exited: false,
 };
@@ -619,6 +620,29 @@ function fail(message) {
 
 function problem(text) { $('problem').textContent += text + '\n'; }
 
+// A setting the program refused, from the lines it said why in: the reason in
+// the page's words (the setting's name as the panel shows it, not as an
+// option), at the top and beside the setting's field, which is marked
+// invalid; the settings panel still holds what was asked for, to be mended.
+function refused(lines) {
+  const said = lines.map((l) => l.replace(/^pursuit: /, '')).join(' ').trim();
+  const named = /--([a-z0-9]+)/.exec(said) || /^([a-z0-9]+) /.exec(said);
+  const name = named && setting_names.includes(named[1]) ? named[1] : null;
+  const words = said.replace(/--([a-z0-9]+)/g, '$1')
+                    .replace(/^(\w+) is not a number: ''$/, '$1 is empty: it takes a number');
+  const field = name && $('set-' + name);
+  if (field) {
+    field.setAttribute('aria-invalid', 'true');
+    const why = document.createElement('span');
+    why.className = 'field-error';
+    why.id = `set-${name}-why`;
+    why.textContent = words;
+    field.setAttribute('aria-describedby', why.id);
+    field.closest('label').after(why);
+  }
+  fail(`Not run: ${words}.`);
+}
+
 // Why the page cannot run a program here, or null.
 function cannot_run() {
   if (location.protocol === 'file:')
@@ -674,7 +698,7 @@ function start() {
       $('save-transcript').disabled = view.failed;
       schedule();
     }
-    if (data.kind === 'error line') problem(data.line);
+    if (data.kind === 'error line') store.errors.push(data.line);
     if (data.kind === 'exit' && window.page_test_hold_end) {  // a test's hook: the end waits
       window.page_test_release_end = () => {
         window.page_test_hold_end = false;
@@ -690,6 +714,8 @@ function start() {
       if (view.follow) view.shown = count() - 1;  // the user's own picture stays
       view.follow = false;
       if (count() === 0) set_state(data.status === 0 ? 'done' : 'error', data.status);
+      if (count() === 0 && data.status === 2) refused(store.errors);
+      else for (const line of store.errors) problem(line);
       schedule();
     }
     if (data.kind === 'abort') fail('The program stopped: ' + data.what);

@@ -28,9 +28,15 @@
     return;
   }
 
-  // The panel: the address's settings, else the program's.
+  // The panel: the address's settings, else the program's; again when the
+  // browser's Back or Forward shows the page, which may have refilled the
+  // fields with what was typed before.
   const here = new URLSearchParams(location.search);
-  for (const n of names) $('set-' + n).value = here.has(n) ? here.get(n) : own[program][n];
+  const fill = () => {
+    for (const n of names) $('set-' + n).value = here.has(n) ? here.get(n) : own[program][n];
+  };
+  fill();
+  window.addEventListener('pageshow', fill);
   for (const id of ['vary', 'vary2']) {
     for (const n of ['rho', 'tmax', 'dpmin', ...lists.start, ...lists.pursuer, ...lists.evader,
                      'v1', 'v2', 'turn']) {

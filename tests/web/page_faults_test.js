@@ -15,6 +15,9 @@
 //   link that runs it, and shows none of the run's empty panels;
 // - a run that would go on for ever, and a sweep, stop at the click of their
 //   stop buttons, and what they found so far stays;
+// - a setting the program refuses is said at the top and beside its field, in
+//   the page's words, the field marked invalid, the controls off; after Back,
+//   the settings panel shows what that run used;
 // - once loaded, the page works with its server gone.
 'use strict';
 const fs = require('fs');
@@ -320,6 +323,62 @@ async function stopping(browser, address) {
   await sweeping.close();
 }
 
+// Settings the program refuses: each said at the top (data-error too) and
+// beside its field, in the page's words (rho, not --rho), the field marked
+// invalid, play off, nothing in About; axe-core finds nothing serious.
+async function refusals(browser, address) {
+  const cases = [
+    ['rho=abc', 'rho', "rho is not a number: 'abc'"],
+    ['nmax=-1', 'nmax', 'nmax must be at least 1, not -1'],
+    ['tmax=1e6', 'tmax', 'tmax above 1000 is refused'],
+    ['start=1,2,3', 'start', "start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '1,2,3'"],
+    ['rho=', 'rho', 'rho is empty: it takes a number'],
+  ];
+  for (const [setting, name, words] of cases) {
+    const page = await browser.newPage();
+    await page.goto(`${address}/?program=gridsweep&${setting}`);
+    const s = await until_settled(page);
+    const field = await page.evaluate((n) => {
+      const f = document.getElementById('set-' + n);
+      const why = document.getElementById(f.getAttribute('aria-describedby') || 'none');
+      return { invalid: f.getAttribute('aria-invalid'), why: why ? why.textContent : null,
+               value: f.value, about: document.getElementById('problem').textContent };
+    }, name);
+    const want = `Not run: ${words}.`;
+    const ok = s.state === 'error' && s.error === want && s.alert === want && s.alert_top < 200 &&
+               s.play && field.invalid === 'true' && field.why === words && field.about === '';
+    check(ok, `${setting}: refused at the top and beside its field, in the page's words`,
+          JSON.stringify({ s, field }));
+    if (setting === 'rho=abc') {
+      const violations = await serious_violations(page);
+      check(violations.length === 0, 'a refused setting: axe-core finds nothing serious',
+            violations.join('; '));
+    }
+    await page.close();
+  }
+}
+
+// After a rerun from the settings panel, Back shows the run before with the
+// settings it used, not those typed for the next.
+async function back_to_a_run(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(`${address}/?program=gridsweep&nmax=3`);
+  await until_settled(page);
+  await page.evaluate(() => { document.getElementById('set-nmax').value = '4'; });
+  await Promise.all([page.waitForNavigation(),
+                     page.evaluate(() => document.querySelector('#settings button[type=submit]').click())]);
+  await until_settled(page);
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => location.search === '?program=gridsweep&nmax=3' &&
+                             document.documentElement.dataset.state === 'done',
+                             { timeout: run_timeout_ms });
+  await page.evaluate(next_frames);
+  const shown = await page.evaluate(() => [location.search, document.getElementById('set-nmax').value]);
+  check(shown[0] === '?program=gridsweep&nmax=3' && shown[1] === '3',
+        'after Back, the settings panel shows what the run used', JSON.stringify(shown));
+  await page.close();
+}
+
 // Once loaded, the page works with its server gone.
 async function offline(browser) {
   const { server, address } = await serve(site);
@@ -354,6 +413,8 @@ async function main() {
   const own = await launch(browser_name);
   try {
     await stopping(own, address);
+    await refusals(own, address);
+    await back_to_a_run(own, address);
   } finally {
     await own.close();
     server.kill();
