@@ -71,6 +71,9 @@ function range(k) {
   return [store.starts[k], end];
 }
 
+// A colour of the page's own (its light or dark theme), by its name in the CSS.
+function page_colour(name) { return getComputedStyle(root).getPropertyValue(name).trim(); }
+
 function css_of(color) { return '#' + store.palette[color & 15].toString(16).padStart(6, '0'); }
 
 // Picture k's points of one colour, as [x, y] in world units.
@@ -166,9 +169,10 @@ function plot_point_at(x, n, W) {
 function draw_plot(marked) {
   const canvas = $('plot'), ctx = canvas.getContext('2d');
   const W = canvas.width, H = canvas.height, { left, right, top, bottom } = plot_frame;
+  const ink = page_colour('--ink'), muted = page_colour('--muted');
   ctx.clearRect(0, 0, W, H);
   ctx.font = '12px system-ui, sans-serif';
-  ctx.fillStyle = '#222';
+  ctx.fillStyle = ink;
   ctx.textAlign = 'left';
   ctx.fillText("The players' costs", left, 16);
   const all = costs(), scale = plot_scale();
@@ -183,7 +187,7 @@ function draw_plot(marked) {
   ctx.beginPath();
   ctx.moveTo(left, top); ctx.lineTo(left, H - bottom); ctx.lineTo(W - right, H - bottom);
   ctx.stroke();
-  ctx.fillStyle = '#444';
+  ctx.fillStyle = muted;
   ctx.textAlign = 'right';
   const values = $('log-scale').checked
     ? [lo, ...[-1000, -100, -10, -1, 0, 1, 10, 100, 1000].filter((v) => v > lo && v < hi), hi]
@@ -222,7 +226,7 @@ function draw_plot(marked) {
     const x = W - right - 250 + 130 * j, y = 16;
     ctx.fillStyle = color;
     ctx.fillRect(x, y - 5, 14, 3);
-    ctx.fillStyle = '#222';
+    ctx.fillStyle = ink;
     ctx.fillText(name, x + 20, y);
   });
   if (marked >= 0 && marked < n) {
@@ -458,6 +462,11 @@ function keep_address(k) {
 
 let frame = 0;
 function schedule() { if (!frame) frame = requestAnimationFrame(render); }
+// A switch between the light and dark themes draws the plot again in its ink.
+matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
+  view.drawn = -1;
+  schedule();
+});
 
 function render() {
   frame = 0;
@@ -722,6 +731,7 @@ function start() {
   };
   worker.onerror = (e) => {
     e.preventDefault();
+    if (store.stopped) return;
     fail('The program could not start: ' + (e.message || 'worker.js could not be loaded'));
   };
   $('view').focus({ preventScroll: true });

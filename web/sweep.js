@@ -119,7 +119,10 @@
       if (sweep.done === sweep.total) finish('done');
       else start_points();
     };
-    worker.onerror = (e) => fail('a point could not be run: ' + (e.message || 'no worker'));
+    worker.onerror = (e) => {
+      if (root.dataset.sweep !== 'running') return;  // one ended by stop while it loaded
+      fail('a point could not be run: ' + (e.message || 'no worker'));
+    };
   }
 
   function start_points() {
@@ -193,15 +196,17 @@
 
   let frame = 0;
   function schedule_plot() { if (!frame) frame = requestAnimationFrame(draw); }
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', schedule_plot);
 
   // The final costs against one setting, or a map of sl1 over two.
   function draw() {
     frame = 0;
     const canvas = $('sweep-plot'), ctx = canvas.getContext('2d');
     const W = canvas.width, H = canvas.height, left = 62, right = 90, top = 26, bottom = 40;
+    const ink = getComputedStyle(root).getPropertyValue('--ink').trim();
     ctx.clearRect(0, 0, W, H);
     ctx.font = '12px system-ui, sans-serif';
-    ctx.fillStyle = '#222';
+    ctx.fillStyle = ink;
     if (sweep.axes.length === 0) return;
     const found = sweep.results.filter(Boolean);
     const finite = (v) => isFinite(v);
@@ -247,7 +252,7 @@
       [['#d04848', 'sl1'], ['#606060', 'sl2']].forEach(([colour, name], j) => {
         ctx.fillStyle = colour;
         ctx.fillRect(W - right + 10, top + 10 + 18 * j, 14, 3);
-        ctx.fillStyle = '#222';
+        ctx.fillStyle = ink;
         ctx.fillText(name, W - right + 30, top + 15 + 18 * j);
       });
       return;
@@ -264,7 +269,7 @@
       ctx.fillStyle = finite(r.sl1) ? colour((r.sl1 - lo) / (hi - lo)) : '#b0b0b0';
       ctx.fillRect(left + col * cw, H - bottom - (row + 1) * ch, Math.ceil(cw), Math.ceil(ch));
     });
-    ctx.fillStyle = '#222';
+    ctx.fillStyle = ink;
     ctx.textAlign = 'right';
     for (let t = 0; t <= 4; t++) {
       const k = Math.round((rows.length - 1) * t / 4);
@@ -275,7 +280,7 @@
       ctx.fillRect(W - right + 12, top + (H - top - bottom) * (1 - (t + 1) / 11), 16,
                    (H - top - bottom) / 11 + 1);
     }
-    ctx.fillStyle = '#222';
+    ctx.fillStyle = ink;
     ctx.textAlign = 'left';
     ctx.fillText(+hi.toPrecision(4) + '', W - right + 32, top + 10);
     ctx.fillText(+lo.toPrecision(4) + '', W - right + 32, H - bottom);

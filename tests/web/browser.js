@@ -27,18 +27,22 @@ const browsers = {
     headless: true,
     args: ['--no-sandbox', '--disable-gpu'],
   }),
-  firefox: () => puppeteer.launch({
+  // dark: its pages prefer a dark theme (a preference of Firefox's own, since
+  // WebDriver BiDi has no emulation of it).
+  firefox: ({ dark } = {}) => puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
     protocol: 'webDriverBiDi',
+    extraPrefsFirefox: dark ? { 'layout.css.prefers-color-scheme.content-override': 0 } : {},
   }),
 };
 
-// Starts the browser named (chromium or firefox).
-function launch(name = 'chromium') {
+// Starts the browser named (chromium or firefox), with the options its
+// entry above takes.
+function launch(name = 'chromium', options = {}) {
   if (!browsers[name]) throw new Error('no browser named ' + name);
-  return browsers[name]();
+  return browsers[name](options);
 }
 
 // axe-core's checks on the page as it stands: the violations of impact

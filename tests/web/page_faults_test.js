@@ -15,6 +15,8 @@
 //   link that runs it, and shows none of the run's empty panels;
 // - a run that would go on for ever, and a sweep, stop at the click of their
 //   stop buttons, and what they found so far stays;
+// - with a dark theme asked for, the page and its plot are dark, and still
+//   readable (axe-core's contrast checks among the rest);
 // - a setting the program refuses is said at the top and beside its field, in
 //   the page's words, the field marked invalid, the controls off; after Back,
 //   the settings panel shows what that run used;
@@ -358,6 +360,40 @@ async function refusals(browser, address) {
   }
 }
 
+// With prefers-color-scheme dark: the page's background is dark, the plot's
+// text is drawn in light ink (no dark ink on it), and axe-core finds nothing
+// serious, contrast included. A screenshot is left in SHOT_DIR when given.
+async function dark(address) {
+  const browser = await launch(browser_name, { dark: true });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  if (browser_name === 'chromium')
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  await page.goto(`${address}/?program=gridsweep`);
+  await until_settled(page);
+  const seen = await page.evaluate(() => {
+    const luminance = (r, g, b) => (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+    const bg = getComputedStyle(document.body).backgroundColor.match(/\d+/g).map(Number);
+    const canvas = document.getElementById('plot');
+    const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, 24).data;  // the title row
+    let light = 0, dark_ink = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (px[i + 3] < 200) continue;
+      const l = luminance(px[i], px[i + 1], px[i + 2]);
+      if (l > 0.7) light++;
+      if (l < 0.3) dark_ink++;
+    }
+    return { background: luminance(...bg.slice(0, 3)), light, dark_ink };
+  });
+  check(seen.background < 0.15 && seen.light > 20 && seen.dark_ink === 0,
+        'a dark theme: the page dark, the plot in light ink', JSON.stringify(seen));
+  const violations = await serious_violations(page);
+  check(violations.length === 0, 'a dark theme: axe-core finds nothing serious', violations.join('; '));
+  if (process.env.SHOT_DIR)
+    await page.screenshot({ path: path.join(process.env.SHOT_DIR, `dark-${browser_name}.png`) });
+  await browser.close();
+}
+
 // After a rerun from the settings panel, Back shows the run before with the
 // settings it used, not those typed for the next.
 async function back_to_a_run(browser, address) {
@@ -415,6 +451,7 @@ async function main() {
     await stopping(own, address);
     await refusals(own, address);
     await back_to_a_run(own, address);
+    await dark(address);
   } finally {
     await own.close();
     server.kill();
