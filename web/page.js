@@ -562,12 +562,20 @@ $('plot').onmousemove = (e) => {
   $('plot-value').textContent = c ? `iteration ${i}: sl1=${c[0].toFixed(6)} sl2=${c[1].toFixed(6)}` : '';
 };
 $('plot').onmouseleave = () => { $('plot-value').textContent = ''; };
-$('plot').onclick = (e) => { const i = plot_point_under(e); if (i >= 0) { stop_playing(); show(i); } };
+// A picture chosen from the plot or the transcript, brought into view where
+// it lies off the screen (on a phone, far above them), so that the change is
+// seen.
+function show_from_afar(k) {
+  stop_playing();
+  show(k);
+  const r = $('view').getBoundingClientRect();
+  if (r.bottom <= 0 || r.top >= innerHeight) $('view').scrollIntoView({ block: 'nearest' });
+}
+$('plot').onclick = (e) => { const i = plot_point_under(e); if (i >= 0) show_from_afar(i); };
 $('transcript').onclick = (e) => {
   const i = [...$('transcript').children].indexOf(e.target), end = store.lines.indexOf('');
   if (i < 0 || (end >= 0 && i >= end)) return;  // the result block has no picture of its own
-  stop_playing();
-  show(store.line_picture[i]);
+  show_from_afar(store.line_picture[i]);
 };
 
 // A file the browser saves, from a blob.

@@ -15,6 +15,8 @@
 //   link that runs it, and shows none of the run's empty panels;
 // - a run that would go on for ever, and a sweep, stop at the click of their
 //   stop buttons, and what they found so far stays;
+// - on a phone, a tap on a transcript line or on the plot brings the picture
+//   it shows into view;
 // - with a dark theme asked for, the page and its plot are dark, and still
 //   readable (axe-core's contrast checks among the rest);
 // - a setting the program refuses is said at the top and beside its field, in
@@ -360,6 +362,41 @@ async function refusals(browser, address) {
   }
 }
 
+// On a phone (390 x 844, touch), a tap on a transcript line far below the
+// picture shows that line's picture and brings the picture into view; so
+// does a tap on the plot. (Headless Firefox takes no touches through
+// WebDriver BiDi: there the taps are clicks, which the page takes alike.)
+async function taps_from_afar(browser, address) {
+  const page = await browser.newPage();
+  const touch = browser_name === 'chromium';
+  await page.setViewport({ width: 390, height: 844, isMobile: touch, hasTouch: touch });
+  await page.goto(`${address}/?program=gridsweep`);
+  await until_settled(page);
+  const in_view = () => page.evaluate(() => {
+    const r = document.getElementById('view').getBoundingClientRect();
+    return r.bottom > 0 && r.top < innerHeight;
+  });
+  const line = await page.$('#transcript span:nth-child(21)');
+  await line.scrollIntoView();
+  const before = await in_view();
+  await (touch ? line.tap() : line.click());
+  await page.evaluate(next_frames);
+  const after_line = { seen: await in_view(),
+                       picture: await page.evaluate(() => document.documentElement.dataset.picture) };
+  const plot = await page.$('#plot');
+  await plot.scrollIntoView();
+  const before_plot = await in_view();
+  const box = await plot.boundingBox();
+  const [x, y] = [box.x + box.width * 0.5, box.y + box.height * 0.5];
+  await (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y));
+  await page.evaluate(next_frames);
+  const after_plot = await in_view();
+  check(!before && after_line.seen && after_line.picture === '21' && !before_plot && after_plot,
+        'on a phone, a tap on a transcript line or the plot brings its picture into view',
+        JSON.stringify({ before, after_line, before_plot, after_plot }));
+  await page.close();
+}
+
 // With prefers-color-scheme dark: the page's background is dark, the plot's
 // text is drawn in light ink (no dark ink on it), and axe-core finds nothing
 // serious, contrast included. A screenshot is left in SHOT_DIR when given.
@@ -452,6 +489,7 @@ async function main() {
     await refusals(own, address);
     await back_to_a_run(own, address);
     await dark(address);
+    await taps_from_afar(own, address);
   } finally {
     await own.close();
     server.kill();
