@@ -487,6 +487,7 @@ function render() {
   slider.value = String(k + 1);
   slider.setAttribute('aria-valuetext', `picture ${k + 1} of ${count()}`);
   $('shown').textContent = `picture ${k + 1} of ${count()}: ${what_picture(k)}`;
+  describe(k);
   $('play').textContent = view.playing ? 'pause' : 'play';
   $('save').disabled = false;
   root.dataset.picture = String(k + 1);
@@ -501,6 +502,25 @@ function render() {
   if (store.exited && !store.stopped && root.dataset.state === 'running') {
     set_state(store.status === 0 ? 'done' : 'error', store.status);
     if (store.status !== 0) fail(`the program ended with status ${store.status}`);
+  }
+}
+
+// What a screen reader hears of the picture and the plot, kept up to date:
+// the shown picture and its figures, the costs' range and the marked
+// iteration; and the costs as a table, each iteration a row.
+function describe(k) {
+  const c = costs(), shown = c[k];
+  const figures = shown ? `; sl1=${shown[0].toFixed(6)} sl2=${shown[1].toFixed(6)}` : '';
+  $('view').setAttribute('aria-label', `picture ${k + 1} of ${count()}: ${what_picture(k)}${figures}` +
+                         ' (keys: Home, Left, Right, End, Space, O, W)');
+  const finite = c.flat().filter(isFinite);
+  const range = finite.length ? `, from ${Math.min(...finite).toFixed(2)} to ${Math.max(...finite).toFixed(2)}` : '';
+  $('plot').setAttribute('aria-label', `the players' costs sl1 and sl2 over ${c.length} iterations${range}; ` +
+                         `iteration ${k} marked; a click shows that picture`);
+  const body = $('costs-table').querySelector('tbody');
+  for (let i = body.rows.length; i < c.length; i++) {
+    const row = body.insertRow();
+    for (const v of [String(i), c[i][0].toFixed(6), c[i][1].toFixed(6)]) row.insertCell().textContent = v;
   }
 }
 

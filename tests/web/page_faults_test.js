@@ -17,6 +17,9 @@
 //   stop buttons, and what they found so far stays;
 // - on a phone, a tap on a transcript line or on the plot brings the picture
 //   it shows into view;
+// - a screen reader hears every field by a name of its own, and the picture's
+//   and the plot's descriptions follow the shown picture; the costs are there
+//   as a table too;
 // - with a dark theme asked for, the page and its plot are dark, and still
 //   readable (axe-core's contrast checks among the rest);
 // - a setting the program refuses is said at the top and beside its field, in
@@ -397,6 +400,44 @@ async function taps_from_afar(browser, address) {
   await page.close();
 }
 
+// What a screen reader is given: the fields' names (as Chromium's
+// accessibility tree gives them; Firefox's is not reached through WebDriver
+// BiDi, so there the aria-label, else the label's text) all differ, the picture's and the plot's descriptions
+// name the picture shown and change with it, and the costs' table holds a
+// row for each point the plot draws.
+async function spoken(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(`${address}/?program=gridsweep`);
+  await until_settled(page);
+  const names = [];
+  for (const id of ['from', 'to', 'count', 'from2', 'to2', 'count2', 'vary', 'vary2']) {
+    if (browser_name === 'chromium') {
+      const node = await page.accessibility.snapshot({ root: await page.$('#' + id) });
+      names.push(node ? node.name : null);
+    } else {
+      names.push(await page.$eval('#' + id, (e) => e.getAttribute('aria-label') ||
+                                                   e.labels[0].textContent.trim()));
+    }
+  }
+  const described = () => page.evaluate(() => [
+    document.getElementById('view').getAttribute('aria-label'),
+    document.getElementById('plot').getAttribute('aria-label'),
+    document.querySelectorAll('#costs-table tbody tr').length]);
+  const at_end = await described();
+  await page.focus('#view');
+  await page.keyboard.press('Home');
+  await page.evaluate(next_frames);
+  const at_start = await described();
+  check(new Set(names).size === names.length && names.every(Boolean) &&
+        /^picture 102 of 102: the final picture; sl1=217\.386322/.test(at_end[0]) &&
+        /^picture 1 of 102: the start point; sl1=226\.138290/.test(at_start[0]) &&
+        /iteration 101 marked/.test(at_end[1]) && /iteration 0 marked/.test(at_start[1]) &&
+        at_end[2] === 102,
+        'a screen reader: every field its own name, the descriptions follow the picture, a table',
+        JSON.stringify({ names, at_end, at_start }));
+  await page.close();
+}
+
 // With prefers-color-scheme dark: the page's background is dark, the plot's
 // text is drawn in light ink (no dark ink on it), and axe-core finds nothing
 // serious, contrast included. A screenshot is left in SHOT_DIR when given.
@@ -490,6 +531,7 @@ async function main() {
     await back_to_a_run(own, address);
     await dark(address);
     await taps_from_afar(own, address);
+    await spoken(own, address);
   } finally {
     await own.close();
     server.kill();
