@@ -9,8 +9,10 @@
 //   the browser's (End scrolls the page);
 // - the run's end leaves the user's picture shown, and the overlay marks a
 //   path's end where it ends, not where it leaves the picture;
-// - on a phone and at a desk every control is on screen, touch targets are
-//   44 px at least, and nothing scrolls sideways;
+// - on a phone (upright and turned), at a desk (at 200 % zoom too) and on a
+//   large screen every control is on screen, the picture's controls above
+//   the fold, touch targets 44 px at least, nothing scrolls sideways, and on
+//   the large screen the picture grows;
 // - with no program chosen, the page welcomes with the three programs, each a
 //   link that runs it, and shows none of the run's empty panels;
 // - a run that would go on for ever, and a sweep, stop at the click of their
@@ -208,7 +210,10 @@ async function the_end_mark(browser, address) {
 async function layouts(browser, address) {
   const sizes = [{ width: 390, height: 844, isMobile: true, hasTouch: true, name: 'a phone' },
                  { width: 844, height: 390, isMobile: true, hasTouch: true, name: 'a phone turned' },
-                 { width: 1280, height: 800, name: 'a desk' }];
+                 { width: 740, height: 360, isMobile: true, hasTouch: true, name: 'a small phone turned' },
+                 { width: 640, height: 400, name: 'a desk at 200 % zoom' },
+                 { width: 1280, height: 800, name: 'a desk' },
+                 { width: 2560, height: 1440, name: 'a large screen' }];
   for (const size of sizes) {
     const page = await browser.newPage();
     await page.setViewport(size);
@@ -227,6 +232,9 @@ async function layouts(browser, address) {
       }
       const view = document.getElementById('view').getBoundingClientRect();
       if (view.right > W || view.height > H) wrong.push(`the picture ${view.width} x ${view.height}`);
+      const controls = document.getElementById('controls').getBoundingClientRect();
+      if (controls.bottom > H) wrong.push(`the picture's controls below the fold (${controls.bottom} of ${H})`);
+      if (W >= 2000 && view.width < 1200) wrong.push(`the picture only ${view.width} wide`);
       const plot = document.getElementById('plot').getBoundingClientRect();
       return { wrong, sideways: document.documentElement.scrollWidth > W,
                beside: plot.left >= view.right };
@@ -408,7 +416,9 @@ async function taps_from_afar(browser, address) {
 async function spoken(browser, address) {
   const page = await browser.newPage();
   await page.goto(`${address}/?program=gridsweep`);
-  await until_settled(page);
+  const settled = await until_settled(page);
+  if (settled.state !== 'done' || settled.picture !== '102')
+    return check(false, 'a screen reader: the run ends at its picture 102', JSON.stringify(settled));
   const names = [];
   for (const id of ['from', 'to', 'count', 'from2', 'to2', 'count2', 'vary', 'vary2']) {
     if (browser_name === 'chromium') {
@@ -441,8 +451,7 @@ async function spoken(browser, address) {
 // With prefers-color-scheme dark: the page's background is dark, the plot's
 // text is drawn in light ink (no dark ink on it), and axe-core finds nothing
 // serious, contrast included. A screenshot is left in SHOT_DIR when given.
-async function dark(address) {
-  const browser = await launch(browser_name, { dark: true });
+async function dark(browser, address) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   if (browser_name === 'chromium')
@@ -469,7 +478,7 @@ async function dark(address) {
   check(violations.length === 0, 'a dark theme: axe-core finds nothing serious', violations.join('; '));
   if (process.env.SHOT_DIR)
     await page.screenshot({ path: path.join(process.env.SHOT_DIR, `dark-${browser_name}.png`) });
-  await browser.close();
+  await page.close();
 }
 
 // After a rerun from the settings panel, Back shows the run before with the
@@ -510,30 +519,20 @@ async function offline(browser) {
 
 async function main() {
   const { server, address } = await serve(site);
-  const browser = await launch(browser_name);
+  // Each group in a browser of its own: headless Chromium has ended itself
+  // here once one browser had opened some twenty pages.
+  const groups = [idle, faults, keys, the_end_leaves_the_users_picture, the_end_mark, layouts,
+                  offline, stopping, refusals, back_to_a_run, dark, taps_from_afar, spoken];
   try {
-    await idle(browser, address);
-    await faults(browser, address);
-    await keys(browser, address);
-    await the_end_leaves_the_users_picture(browser, address);
-    await the_end_mark(browser, address);
-    await layouts(browser, address);
-    await offline(browser);
+    for (const group of groups) {
+      const browser = await launch(browser_name, { dark: group === dark });
+      try {
+        await group(browser, address);
+      } finally {
+        await browser.close();
+      }
+    }
   } finally {
-    await browser.close();
-  }
-  // In a browser of its own: with one page more before the layouts' (any
-  // page, these or a plain run), headless Chromium ended itself.
-  const own = await launch(browser_name);
-  try {
-    await stopping(own, address);
-    await refusals(own, address);
-    await back_to_a_run(own, address);
-    await dark(address);
-    await taps_from_afar(own, address);
-    await spoken(own, address);
-  } finally {
-    await own.close();
     server.kill();
   }
 }
