@@ -487,17 +487,22 @@ async function back_to_a_run(browser, address) {
   const page = await browser.newPage();
   await page.goto(`${address}/?program=gridsweep&nmax=3`);
   await until_settled(page);
+  // Each navigation is started a moment after the call that asks for it has
+  // returned, so that no call waits on a page that is going away.
+  const navigated = (start) => Promise.all([page.waitForNavigation(), page.evaluate(start)]);
   await page.evaluate(() => { document.getElementById('set-nmax').value = '4'; });
-  await Promise.all([page.waitForNavigation(),
-                     page.evaluate(() => document.querySelector('#settings button[type=submit]').click())]);
+  await navigated(() => { setTimeout(() => document.getElementById('settings').requestSubmit(), 50); });
   await until_settled(page);
-  await page.evaluate(() => history.back());
-  await page.waitForFunction(() => location.search === '?program=gridsweep&nmax=3' &&
+  await page.evaluate(() => { setTimeout(() => history.back(), 50); });
+  // The address's nmax: the address may carry the picture shown too, which
+  // the page adds once it shows one.
+  await page.waitForFunction(() => new URLSearchParams(location.search).get('nmax') === '3' &&
                              document.documentElement.dataset.state === 'done',
                              { timeout: run_timeout_ms });
   await page.evaluate(next_frames);
-  const shown = await page.evaluate(() => [location.search, document.getElementById('set-nmax').value]);
-  check(shown[0] === '?program=gridsweep&nmax=3' && shown[1] === '3',
+  const shown = await page.evaluate(() => [new URLSearchParams(location.search).get('nmax'),
+                                           document.getElementById('set-nmax').value]);
+  check(shown[0] === '3' && shown[1] === '3',
         'after Back, the settings panel shows what the run used', JSON.stringify(shown));
   await page.close();
 }
