@@ -10,7 +10,10 @@
 # The head's TCP gives up on a silent peer after 3 retries (Linux's default,
 # 15, takes about 15 minutes), so that mpirun itself ends once the sweep has
 # stopped. Needs root and iproute2 (status 77, skipped, without); removes its
-# namespaces, and every process left in them, whatever happens.
+# namespaces, and every process left in them, whatever happens. Everything
+# runs in a namespace through nsenter, which enters its network alone: ip's
+# own ways in (ip -n, ip netns exec) also remount /sys, which a chroot's root
+# refuses.
 # Usage: lost_host_test.sh PURSUIT MPIRUN
 set -euo pipefail
 pursuit=$(realpath "$1") mpirun=$2
@@ -29,13 +32,14 @@ cleanup() {
 trap cleanup EXIT
 ip netns add "$head"
 ip netns add "$lost" || { echo "skipped: cannot make network namespaces here"; exit 77; }
+inside() { local ns=$1; shift; nsenter --net="/run/netns/$ns" "$@"; }
 ip link add "ph$$" netns "$head" type veth peer name "pl$$" netns "$lost"
-ip -n "$head" addr add 10.99.0.1/24 dev "ph$$"
-ip -n "$lost" addr add 10.99.0.2/24 dev "pl$$"
-for ns in "$head" "$lost"; do ip -n "$ns" link set lo up; done
-ip -n "$head" link set "ph$$" up
-ip -n "$lost" link set "pl$$" up
-ip netns exec "$head" sh -c 'echo 3 >/proc/sys/net/ipv4/tcp_retries2'
+inside "$head" ip addr add 10.99.0.1/24 dev "ph$$"
+inside "$lost" ip addr add 10.99.0.2/24 dev "pl$$"
+for ns in "$head" "$lost"; do inside "$ns" ip link set lo up; done
+inside "$head" ip link set "ph$$" up
+inside "$lost" ip link set "pl$$" up
+inside "$head" sh -c 'echo 3 >/proc/sys/net/ipv4/tcp_retries2'
 
 # The ssh stand-in: mpirun calls it as ssh [options] HOST COMMAND.
 cat >"$work/ssh" <<SSH
@@ -43,7 +47,7 @@ cat >"$work/ssh" <<SSH
 while [ "\${1#-}" != "\$1" ]; do shift; done
 host=\$1; shift
 [ "\$host" = 10.99.0.2 ] || exec /bin/sh -c "\$*"
-exec ip netns exec $lost unshare --uts /bin/sh -c "hostname lost-host; \$*"
+exec nsenter --net=/run/netns/$lost unshare --uts /bin/sh -c "hostname lost-host; \$*"
 SSH
 chmod +x "$work/ssh"
 printf '10.99.0.1 slots=2\n10.99.0.2 slots=2\n' >"$work/hosts"
@@ -55,7 +59,7 @@ cd "$work"
 export HWLOC_COMPONENTS=-gl PURSUIT_TEST_HOLD_POINT=10-
 root=()
 [ "$(id -u)" -ne 0 ] || root=(--allow-run-as-root)
-ip netns exec "$head" timeout 120 "$mpirun" "${root[@]}" --oversubscribe -np 4 --hostfile hosts \
+inside "$head" timeout 120 "$mpirun" "${root[@]}" --oversubscribe -np 4 --hostfile hosts \
     --mca plm_rsh_agent "$work/ssh" --mca btl tcp,self,vader \
     --mca btl_tcp_if_include 10.99.0.0/24 --mca oob_tcp_if_include 10.99.0.0/24 \
     -x HWLOC_COMPONENTS -x PURSUIT_TEST_HOLD_POINT \
@@ -67,7 +71,7 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 [ "$(rows)" -eq 10 ] || { echo "FAILED: the .partial never held its 10 rows"; cat err.txt; exit 1; }
-ip -n "$lost" link set "pl$$" down
+inside "$lost" ip link set "pl$$" down
 status=0
 wait "$run" || status=$?
 unset PURSUIT_TEST_HOLD_POINT
