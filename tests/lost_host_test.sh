@@ -22,11 +22,18 @@ command -v ip >/dev/null || { echo "skipped: needs ip (iproute2)"; exit 77; }
 
 head=pursuit-head-$$ lost=pursuit-lost-$$
 work=$(mktemp -d)
+# ip mounts /run/netns on itself when it first makes a namespace there; a
+# mount the test made is taken away again once no namespace is left in it.
+mounted_before=0
+mountpoint -q /run/netns 2>/dev/null && mounted_before=1
 cleanup() {
     for ns in "$head" "$lost"; do
         ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
         ip netns del "$ns" 2>/dev/null || true
     done
+    if [ "$mounted_before" -eq 0 ] && [ -z "$(ls -A /run/netns 2>/dev/null)" ]; then
+        umount /run/netns 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
