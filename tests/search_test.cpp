@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "programs/settings.h"
 #include "search/check.h"
 #include "search/evaluator.h"
@@ -272,7 +273,9 @@ TEST(Search, ThreadsChangeNothing) {
                 whole_run many = run_whole(*prog, prog->setup, options);
                 std::string what = std::string(name) + ", " + std::to_string(threads) + " threads";
                 expect_same_run(many, one, what);
-                EXPECT_NE(many.end.integrations, one.end.integrations) << what;
+                if (can_start_threads()) {  // not in the browser, where a search has one thread
+                    EXPECT_NE(many.end.integrations, one.end.integrations) << what;
+                }
             }
         }
     }
