@@ -9,7 +9,7 @@
 //   every second;
 // - rank 0 hands out blocks that shrink as the points run out, down to
 //   single points near the end, writes the rows in grid order (the same bytes
-//   as one thread gives), and stops the sweep when a rank that holds points
+//   as one thread gives), and stops the sweep when a rank that has not ended
 //   is silent for longer than the rank timeout: a lost host would otherwise
 //   hold the sweep for good.
 #include <mpi.h>
