@@ -71,6 +71,21 @@ function range(k) {
   return [store.starts[k], end];
 }
 
+// A canvas drawn at the screen's own pixels, so that its lines and text are
+// sharp and its text as large as it says: the backing store is the canvas's
+// box times the device's pixel ratio, and the context draws in CSS pixels.
+// Returns the context and the box's width and height. (A canvas that is not
+// laid out keeps the size its element gives.)
+function fit(canvas) {
+  const ratio = window.devicePixelRatio || 1, box = canvas.getBoundingClientRect();
+  const W = box.width || canvas.width / ratio, H = box.height || canvas.height / ratio;
+  const w = Math.max(1, Math.round(W * ratio)), h = Math.max(1, Math.round(H * ratio));
+  if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+  const ctx = canvas.getContext('2d');
+  ctx.setTransform(w / W, 0, 0, h / H, 0, 0);
+  return { ctx, W, H };
+}
+
 // A colour of the page's own (its light or dark theme), by its name in the CSS.
 function page_colour(name) { return getComputedStyle(root).getPropertyValue(name).trim(); }
 
@@ -152,7 +167,11 @@ function ticks(lo, hi, most) {
   return out;
 }
 
+// The plot's margins in CSS pixels; narrower than wide_plot, its legend takes
+// a row of its own under the title.
 const plot_frame = { left: 62, right: 14, top: 26, bottom: 40 };
+const wide_plot = 460;
+function plot_top(W) { return W < wide_plot ? 44 : plot_frame.top; }
 
 function plot_scale() {
   const log = $('log-scale').checked;
@@ -167,11 +186,11 @@ function plot_point_at(x, n, W) {
 }
 
 function draw_plot(marked) {
-  const canvas = $('plot'), ctx = canvas.getContext('2d');
-  const W = canvas.width, H = canvas.height, { left, right, top, bottom } = plot_frame;
+  const { ctx, W, H } = fit($('plot'));
+  const { left, right, bottom } = plot_frame, top = plot_top(W);
   const ink = page_colour('--ink'), muted = page_colour('--muted');
   ctx.clearRect(0, 0, W, H);
-  ctx.font = '12px system-ui, sans-serif';
+  ctx.font = '13px system-ui, sans-serif';
   ctx.fillStyle = ink;
   ctx.textAlign = 'left';
   ctx.fillText("The players' costs", left, 16);
@@ -223,7 +242,7 @@ function draw_plot(marked) {
   ctx.lineWidth = 1;
   ctx.textAlign = 'left';
   curves.forEach(([, color, name], j) => {
-    const x = W - right - 250 + 130 * j, y = 16;
+    const x = (W < wide_plot ? left : W - right - 270) + 135 * j, y = W < wide_plot ? 34 : 16;
     ctx.fillStyle = color;
     ctx.fillRect(x, y - 5, 14, 3);
     ctx.fillStyle = ink;
@@ -242,17 +261,22 @@ function draw_plot(marked) {
 
 // The plot's point under the pointer: its iteration and costs.
 function plot_point_under(e) {
-  const canvas = $('plot'), box = canvas.getBoundingClientRect();
-  const x = (e.clientX - box.left) * canvas.width / box.width;
-  const n = costs().length;
-  return n ? plot_point_at(x, n, canvas.width) : -1;
+  const box = $('plot').getBoundingClientRect(), n = costs().length;
+  return n ? plot_point_at(e.clientX - box.left, n, box.width) : -1;
 }
 
 // ---- the views beside the exact picture ----
 
-// World to canvas pixels: column x0 + x * scale, row y0 - y * scale.
-const picture_mapping = { scale: world_scale, x0: world_origin, y0: world_origin };
-const at = (m, x, y) => [m.x0 + x * m.scale + 0.5, m.y0 - y * m.scale + 0.5];
+// World to canvas pixels: column x0 + x * scale, row y0 - y * scale; unit is
+// what the legend calls a unit's length.
+const at = (m, x, y) => [m.x0 + x * m.scale, m.y0 - y * m.scale];
+
+// The exact picture's mapping on a canvas over it, s CSS pixels to each of
+// its pixels: a world point falls on the centre of the pixel it lights.
+function picture_mapping(s) {
+  return { scale: world_scale * s, x0: (world_origin + 0.5) * s, y0: (world_origin + 0.5) * s,
+           unit: `${world_scale} px of the picture` };
+}
 
 function arrowhead(ctx, x, y, dx, dy, size) {
   const n = Math.hypot(dx, dy);
@@ -276,7 +300,7 @@ function draw_axes(ctx, m, W, H) {
   ctx.moveTo(c0, 0); ctx.lineTo(c0, H);
   ctx.stroke();
   const step = [1, 2, 5, 10, 20, 50, 100, 1000, 10000].find((s) => s * m.scale >= 40) || 1e5;
-  ctx.font = '11px system-ui, sans-serif';
+  ctx.font = '12px system-ui, sans-serif';
   ctx.textAlign = 'center';
   for (let u = Math.ceil(-m.x0 / m.scale / step) * step; m.x0 + u * m.scale < W; u += step)
     if (u) { const [c] = at(m, u, 0); ctx.fillRect(c - 0.5, r0 - 3, 1, 7); ctx.fillText(String(u), c, r0 + 15); }
@@ -315,41 +339,52 @@ function draw_marks(ctx, m, k, W, H) {
   }
 }
 
-function draw_legend(ctx, m, top, world) {
-  ctx.fillStyle = 'rgba(0, 0, 0, 0.7)';
-  ctx.fillRect(8, top, 238, 74);
-  ctx.font = '11px system-ui, sans-serif';
+// The legend, top left; on a canvas narrower than wide_legend, without the
+// hint of the W key.
+const wide_legend = 480;
+function draw_legend(ctx, m, top, world, W) {
+  const lines = [`\u25CB start   \u25A1 end   \u2023 each 0.5 of time`,
+                 '\u2023 at the edge: the end lies beyond',
+                 `1 unit = ${m.unit}` + (world || W < wide_legend ? '' : '; W: the whole world')];
+  const row = 16;
+  ctx.font = '12px system-ui, sans-serif';
   ctx.textAlign = 'left';
+  const wide = Math.max(...lines.map((l) => ctx.measureText(l).width)) + 16;
+  ctx.fillStyle = 'rgba(0, 0, 0, 0.75)';
+  ctx.fillRect(8, top, wide, row * 5 + 8);
   [[pursuer, 'pursuer, cost sl1'], [evader, 'evader, cost sl2']].forEach(([c, name], j) => {
     ctx.fillStyle = css_of(c);
-    ctx.fillRect(16, top + 10 + 14 * j, 14, 3);
+    ctx.fillRect(16, top + 11 + row * j, 14, 3);
     ctx.fillStyle = j ? '#c0c0c0' : css_of(c);
-    ctx.fillText(name, 36, top + 14 + 14 * j);
+    ctx.fillText(name, 36, top + 16 + row * j);
   });
   ctx.fillStyle = '#e6e6e6';
-  ctx.fillText('\u25CB start   \u25A1 end   \u2023 each 0.5 of time', 16, top + 42);
-  ctx.fillText('\u2023 at the edge: the end lies beyond', 16, top + 56);
-  ctx.fillText(`1 unit = ${+m.scale.toPrecision(3)} px` + (world ? '' : '; W: the whole world'), 16, top + 70);
+  lines.forEach((l, j) => ctx.fillText(l, 16, top + 16 + row * (j + 2)));
 }
 
 function draw_overlay(k) {
   const canvas = $('overlay'), on = $('show-overlay').checked, faint = $('compare').checked;
   canvas.hidden = !on && !faint;
   if (canvas.hidden) return;
-  const ctx = canvas.getContext('2d');
-  ctx.clearRect(0, 0, width, height);
-  if (faint) draw_faint(ctx, k);
+  const { ctx, W, H } = fit(canvas), m = picture_mapping(W / width);
+  ctx.clearRect(0, 0, W, H);
+  if (faint) draw_faint(ctx, k, W, H);
   if (!on) return;
-  draw_axes(ctx, picture_mapping, width, height);
-  draw_marks(ctx, picture_mapping, k, width, height);
-  draw_legend(ctx, picture_mapping, 8, false);
+  draw_axes(ctx, m, W, H);
+  draw_marks(ctx, m, k, W, H);
+  draw_legend(ctx, m, 8, false, W);
 }
 
-// The picture to compare with, faintly, where the shown one has no pixel.
-function draw_faint(ctx, k) {
+// The picture to compare with, faintly, where the shown one has no pixel:
+// drawn at the picture's own pixels, then scaled as the picture is, W x H.
+const faint_canvas = document.createElement('canvas');
+faint_canvas.width = width;
+faint_canvas.height = height;
+function draw_faint(ctx, k, W, H) {
   const j = Math.max(1, Math.min(count(), +$('compare-with').value || 1)) - 1;
   if (j === k) return;
-  const image = ctx.createImageData(width, height), px = new Uint32Array(image.data.buffer);
+  const faint = faint_canvas.getContext('2d');
+  const image = faint.createImageData(width, height), px = new Uint32Array(image.data.buffer);
   const [from, to] = range(j);
   for (let i = from; i < to; i++) {
     const e = store.entries[i], rgb = store.palette[e & 15];
@@ -357,7 +392,9 @@ function draw_faint(ctx, k) {
   }
   const [sfrom, sto] = range(k);
   for (let i = sfrom; i < sto; i++) px[store.entries[i] >>> 4] = 0;
-  ctx.putImageData(image, 0, 0);
+  faint.putImageData(image, 0, 0);
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(faint_canvas, 0, 0, W, H);
 }
 
 // The whole world: every point of the shown picture's paths, the plot
@@ -366,7 +403,7 @@ function draw_world(k) {
   const canvas = $('world'), on = $('show-world').checked;
   canvas.hidden = !on;
   if (!on) return;
-  const W = canvas.width, H = canvas.height, band = 16, margin = 20;
+  const { ctx, W, H } = fit(canvas), band = 18, margin = 20;
   const left = -world_origin / world_scale, right = (width - world_origin) / world_scale;
   const top = world_origin / world_scale, bottom = (world_origin - height) / world_scale;
   let lo_x = Math.min(-12, left), hi_x = 12, lo_y = -12, hi_y = top;
@@ -379,8 +416,8 @@ function draw_world(k) {
     }
   }
   const scale = Math.min((W - 2 * margin) / (hi_x - lo_x), (H - 2 * margin - band) / (hi_y - lo_y));
-  const m = { scale, x0: W / 2 - scale * (lo_x + hi_x) / 2, y0: (H + band) / 2 + scale * (lo_y + hi_y) / 2 };
-  const ctx = canvas.getContext('2d');
+  const m = { scale, x0: W / 2 - scale * (lo_x + hi_x) / 2, y0: (H + band) / 2 + scale * (lo_y + hi_y) / 2,
+              unit: `${+scale.toPrecision(3)} px` };
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, W, H);
   ctx.strokeStyle = '#5a5a5a';
@@ -407,7 +444,7 @@ function draw_world(k) {
   if ($('show-overlay').checked) {
     draw_axes(ctx, m, W, H);
     draw_marks(ctx, m, k, W, H);
-    draw_legend(ctx, m, band + 6, true);
+    draw_legend(ctx, m, band + 6, true, W);
   }
 }
 
@@ -462,11 +499,12 @@ function keep_address(k) {
 
 let frame = 0;
 function schedule() { if (!frame) frame = requestAnimationFrame(render); }
-// A switch between the light and dark themes draws the plot again in its ink.
-matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
-  view.drawn = -1;
-  schedule();
-});
+// A switch between the light and dark themes draws the plot again in its
+// ink; a new size or pixel ratio (a turned phone, a zoom) draws the canvases
+// again at their new pixels.
+function redraw() { view.drawn = -1; schedule(); }
+matchMedia('(prefers-color-scheme: dark)').addEventListener('change', redraw);
+window.addEventListener('resize', redraw);
 
 function render() {
   frame = 0;

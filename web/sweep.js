@@ -2,9 +2,14 @@
 // run used (the program's own where the address gives none) and reruns the
 // program with others, through the address, so that a view can be shared.
 // A sweep steps one setting (or two, a map) over a range: each point runs
-// `pursuit run PROGRAM --no-window --no-pause` in a worker of its own, as
-// many at a time as the machine has cores, and its final costs are drawn
-// as they arrive. The root element's data-sweep says running, done or error.
+// `pursuit sweep PROGRAM --vary NAME=V:V:1 ...` in a worker of its own, as
+// many at a time as the machine has cores, and its final costs are drawn as
+// they arrive. Its CSV row is the one `pursuit sweep` writes for that point
+// of the whole grid, so the rows together are that sweep's CSV, saved byte
+// for byte. A point the program refuses is marked and the others go on. The
+// sweep is kept in the address (sweep=NAME:FROM:TO:COUNT, sweep2= for a
+// map's second setting) and runs again from it. The root element's
+// data-sweep says running, done, stopped or error.
 'use strict';
 
 (() => {
@@ -71,7 +76,7 @@
     return out;
   }
 
-  // The settings of a point: the panel's, with the varied ones set.
+  // The settings of a point's run: the panel's, with the varied ones set.
   function point_settings(varied) {
     const s = { ...own[program], ...chosen() };
     for (const [name, v] of varied) {
@@ -87,36 +92,52 @@
     return s;
   }
 
-  const sweep = { axes: [], results: [], running: 0, next: 0, done: 0, total: 0, workers: [] };
+  const sweep = { axes: [], results: [], running: 0, next: 0, done: 0, refused: 0, total: 0,
+                  workers: [], header: '' };
   window.sweep_results = sweep.results;  // for a script or a test
 
-  function run_point(i) {
+  // Point i's settings, the first axis varying slowest, as in pursuit sweep.
+  function varied_at(i) {
     const n2 = sweep.axes[1] ? sweep.axes[1].values.length : 1;
     const varied = [[sweep.axes[0].name, sweep.axes[0].values[Math.floor(i / n2)]]];
     if (sweep.axes[1]) varied.push([sweep.axes[1].name, sweep.axes[1].values[i % n2]]);
+    return varied;
+  }
+
+  function run_point(i) {
+    const varied = varied_at(i);
     const worker = new Worker('worker.js');
-    worker.postMessage({ program, mode: 'point', ...point_settings(varied) });
+    // Each varied value as a range of one: the float itself, the same value
+    // the whole grid gives that point.
+    worker.postMessage({ program, mode: 'point', ...chosen(),
+                         vary: varied.map(([n, v]) => `${n}=${v}:${v}:1`) });
     sweep.workers.push(worker);
-    let last = '', problem = '';
+    const lines = [];
+    let problem = '';
     worker.onmessage = ({ data }) => {
       if (root.dataset.sweep !== 'running') return;  // stopped while on its way
-      if (data.kind === 'line' && data.line !== '') last = data.line;
-      if (data.kind === 'error line') problem += data.line + '\n';
-      if (data.kind !== 'exit' && data.kind !== 'abort') return;
+      if (data.kind === 'line') lines.push(data.line.replace(/\r$/, ''));
+      if (data.kind === 'error line')  // in the page's words: tmax, not --tmax
+        problem += data.line.replace(/^pursuit: /, '').replace(/--([a-z0-9]+)/g, '$1') + ' ';
+      if (data.kind === 'abort') { fail('a point could not be run: ' + data.what); return; }
+      if (data.kind !== 'exit') return;
       worker.terminate();
-      const m = /^sl1=(\S+) sl2=(\S+)/.exec(last);
-      if (data.kind === 'exit' && data.status === 0 && m) {
-        sweep.results[i] = { values: varied.map(([, v]) => v), sl1: parseFloat(m[1]),
-                             sl2: parseFloat(m[2]), line: last };
+      const values = varied.map(([, v]) => v);
+      if (data.status === 0 && lines.length === 2) {
+        sweep.header = lines[0];
+        const columns = lines[0].split(','), fields = lines[1].split(',');
+        const column = (name) => Math.fround(parseFloat(fields[columns.indexOf(name)]));
+        sweep.results[i] = { values, sl1: column('sl1'), sl2: column('sl2'), row: lines[1] };
       } else {
-        fail(problem || 'a point could not be run');
-        return;
+        sweep.results[i] = { values, refused: problem.trim() || `status ${data.status}` };
+        sweep.refused++;
       }
       sweep.running--;
       sweep.done++;
-      $('sweep-status').textContent = `${sweep.done} of ${sweep.total} points`;
+      $('sweep-progress').textContent = `${sweep.done} of ${sweep.total} points`;
+      $('sweep-save').disabled = !sweep.header;
       schedule_plot();
-      if (sweep.done === sweep.total) finish('done');
+      if (sweep.done === sweep.total) finish_all();
       else start_points();
     };
     worker.onerror = (e) => {
@@ -133,6 +154,23 @@
     }
   }
 
+  // The sweep's end, said once (the status is a live region: it speaks at the
+  // start and at the end, not at every point).
+  function finish_all() {
+    const found = sweep.total - sweep.refused;
+    const first = sweep.results.find((r) => r && r.refused);
+    if (found === 0) {
+      say(`the sweep found nothing: ${first.refused}`);
+      finish('error');
+      return;
+    }
+    say(`done: ${sweep.total} points` +
+        (sweep.refused ? `, ${sweep.refused} refused (${first.refused})` : ''));
+    finish('done');
+  }
+
+  function say(text) { $('sweep-status').textContent = text; }
+
   function finish(state) {
     root.dataset.sweep = state;
     $('sweep-run').disabled = false;
@@ -146,110 +184,238 @@
     sweep.workers = [];
     sweep.next = sweep.total;
     sweep.running = 0;
-    $('sweep-status').textContent = `stopped: ${sweep.done} of ${sweep.total} points`;
+    say(`stopped: ${sweep.done} of ${sweep.total} points`);
     finish('stopped');
   };
 
   function fail(why) {
     for (const w of sweep.workers) w.terminate();
     sweep.next = sweep.total;
-    $('sweep-status').textContent = 'the sweep stopped: ' + why.trim();
+    say('the sweep stopped: ' + why.trim());
     finish('error');
   }
 
-  $('sweep').onsubmit = (e) => {
-    e.preventDefault();
-    const axis = (which) => {
-      const suffix = which === 0 ? '' : '2';
-      const name = $('vary' + suffix).value;
-      if (!name) return null;
-      const from = Number($('from' + suffix).value), to = Number($('to' + suffix).value);
-      const count = Math.round(Number($('count' + suffix).value));
-      if (!isFinite(from) || !isFinite(to) || !(count >= 1))
-        throw new Error(`${name}: FROM and TO are numbers, COUNT at least 1`);
-      return { name, values: values(from, to, count) };
-    };
+  // An axis from its form fields (suffix '' or '2'), or null for none. The
+  // count is checked before any value is made: a count of a billion is
+  // refused, not a billion values.
+  function axis_of(suffix) {
+    const name = $('vary' + suffix).value;
+    if (!name) return null;
+    const from = Number($('from' + suffix).value), to = Number($('to' + suffix).value);
+    const count = Number($('count' + suffix).value);
+    if (!isFinite(from) || !isFinite(to) || !Number.isInteger(count) || count < 1)
+      throw new Error(`${name}: from and to are numbers, count a whole number, at least 1`);
+    if (count > max_points) throw new Error(`more than ${max_points} points`);
+    return { name, from, to, count, values: values(from, to, count) };
+  }
+
+  // A sweep as the address keeps it: NAME:FROM:TO:COUNT.
+  const axis_text = (a) => `${a.name}:${a.from}:${a.to}:${a.count}`;
+
+  function begin() {
     try {
-      sweep.axes = [axis(0), axis(1)].filter(Boolean);
+      sweep.axes = [axis_of(''), axis_of('2')].filter(Boolean);
       if (sweep.axes.length === 2 && sweep.axes[0].name === sweep.axes[1].name)
         throw new Error('the two settings must differ');
-      sweep.total = sweep.axes.reduce((n, a) => n * a.values.length, 1);
+      sweep.total = sweep.axes.reduce((n, a) => n * a.count, 1);
       if (sweep.total > max_points) throw new Error(`more than ${max_points} points`);
     } catch (err) {
-      $('sweep-status').textContent = err.message;
+      sweep.axes = [];
+      say(err.message);
       root.dataset.sweep = 'error';
+      schedule_plot();
       return;
     }
     for (const w of sweep.workers) w.terminate();
     sweep.workers = [];
     sweep.results.length = 0;
+    sweep.header = '';
     sweep.running = 0;
     sweep.next = 0;
     sweep.done = 0;
+    sweep.refused = 0;
+    keep_in_address();
     root.dataset.sweep = 'running';
     $('sweep-run').disabled = true;
     $('sweep-stop').disabled = false;
-    $('sweep-status').textContent = `0 of ${sweep.total} points`;
+    $('sweep-save').disabled = true;
+    say(`sweeping ${sweep.total} points`);
+    $('sweep-progress').textContent = `0 of ${sweep.total} points`;
     schedule_plot();
     start_points();
+  }
+
+  function keep_in_address() {
+    const at = new URLSearchParams(location.search);
+    at.set('sweep', axis_text(sweep.axes[0]));
+    if (sweep.axes[1]) at.set('sweep2', axis_text(sweep.axes[1])); else at.delete('sweep2');
+    history.replaceState(null, '', '?' + at.toString());
+  }
+
+  $('sweep').onsubmit = (e) => {
+    e.preventDefault();
+    begin();
   };
 
+  // A sweep the address names fills the form and runs.
+  function from_address() {
+    const fields = (text, suffix) => {
+      const [name, from, to, count] = text.split(':');
+      if (![...$('vary' + suffix).options].some((o) => o.value === name)) return false;
+      $('vary' + suffix).value = name;
+      $('from' + suffix).value = from;
+      $('to' + suffix).value = to;
+      $('count' + suffix).value = count;
+      return true;
+    };
+    if (!here.has('sweep') || !fields(here.get('sweep'), '')) return;
+    if (here.has('sweep2')) fields(here.get('sweep2'), '2');
+    begin();
+  }
+
+  // The CSV of the points found, in grid order: with every point found, what
+  // `pursuit sweep` writes for the same grid.
+  $('sweep-save').onclick = () => {
+    const rows = sweep.results.filter((r) => r && r.row).map((r) => r.row + '\r\n');
+    download(new Blob([sweep.header + '\r\n', ...rows], { type: 'text/csv' }),
+             `${program}-sweep.csv`);
+  };
+
+  // ---- the plot ----
+
+  const frame_of = { left: 62, right: 96, top: 26, bottom: 40 };
   let frame = 0;
   function schedule_plot() { if (!frame) frame = requestAnimationFrame(draw); }
   matchMedia('(prefers-color-scheme: dark)').addEventListener('change', schedule_plot);
+  window.addEventListener('resize', schedule_plot);
+
+  // The colour scale's range: the finite values from the 2nd to the 98th
+  // percentile, so that one far value does not flatten the rest; values
+  // beyond take the scale's end colours.
+  function scale_range(shown) {
+    const v = shown.filter((x) => isFinite(x)).sort((a, b) => a - b);
+    if (v.length === 0) return [-1, 1];
+    const at = (q) => v[Math.round(q * (v.length - 1))];
+    let lo = at(0.02), hi = at(0.98);
+    if (!(lo < hi)) { lo = v[0]; hi = v[v.length - 1]; }
+    if (!(lo < hi)) { lo -= 1; hi += 1; }
+    return [lo, hi];
+  }
+  window.sweep_scale_range = scale_range;  // for a test
+
+  // Where things are on the plot, in CSS pixels: the grid's columns (a map's
+  // cells, or the points of one setting) and what lies under a point.
+  function layout(W, H) {
+    const { left, right, top, bottom } = frame_of;
+    const xs = sweep.axes[sweep.axes.length - 1].values, map = sweep.axes.length === 2;
+    const inner = W - left - right;
+    // A map's values sit at its cells' centres; one setting's run edge to edge.
+    const x_of = map ? (col) => left + inner * (col + 0.5) / xs.length
+                     : (col) => left + inner * (xs.length > 1 ? col / (xs.length - 1) : 0.5);
+    const rows = map ? sweep.axes[0].values.length : 1;
+    const ch = (H - top - bottom) / rows;
+    const col_at = (x) => map ? Math.floor((x - left) / inner * xs.length)
+                              : Math.round((x - left) / inner * Math.max(xs.length - 1, 0));
+    const row_at = (y) => map ? Math.floor((H - bottom - y) / ch) : 0;
+    return { xs, map, inner, x_of, ch, rows, col_at, row_at };
+  }
+
+  // The grid point under the pointer, or -1.
+  function point_under(e) {
+    if (sweep.axes.length === 0) return -1;
+    const box = $('sweep-plot').getBoundingClientRect();
+    const L = layout(box.width, box.height);
+    const x = e.clientX - box.left, y = e.clientY - box.top;
+    if (x < frame_of.left - 8 || x > box.width - frame_of.right + 8) return -1;
+    const col = Math.min(Math.max(L.col_at(x), 0), L.xs.length - 1);
+    const row = L.row_at(y);
+    if (row < 0 || row >= L.rows) return -1;
+    return row * L.xs.length + col;
+  }
+
+  // What a point is: its settings and what its search found.
+  function point_text(i) {
+    const r = sweep.results[i], varied = varied_at(i);
+    const at = varied.map(([n, v]) => `${n}=${v}`).join(' ');
+    if (!r) return `${at}: not run yet`;
+    if (r.refused) return `${at}: refused: ${r.refused}`;
+    return `${at}: sl1=${r.sl1.toFixed(6)} sl2=${r.sl2.toFixed(6)}; a click opens its run`;
+  }
+
+  $('sweep-plot').onmousemove = (e) => {
+    const i = point_under(e);
+    $('sweep-value').textContent = i >= 0 ? point_text(i) : '';
+  };
+  $('sweep-plot').onmouseleave = () => { $('sweep-value').textContent = ''; };
+  // A click on a point opens its run: the page with that point's settings.
+  $('sweep-plot').onclick = (e) => {
+    const i = point_under(e), r = sweep.results[i];
+    if (i < 0 || !r || r.refused) return;
+    const settings = point_settings(varied_at(i)), wanted = { program };
+    for (const n of names) if (settings[n] !== own[program][n]) wanted[n] = settings[n];
+    location.search = new URLSearchParams(wanted).toString();
+  };
 
   // The final costs against one setting, or a map of sl1 over two.
   function draw() {
     frame = 0;
-    const canvas = $('sweep-plot'), ctx = canvas.getContext('2d');
-    const W = canvas.width, H = canvas.height, left = 62, right = 90, top = 26, bottom = 40;
-    const ink = getComputedStyle(root).getPropertyValue('--ink').trim();
+    const { ctx, W, H } = fit($('sweep-plot'));
+    const { left, right, top, bottom } = frame_of;
+    const ink = page_colour('--ink');
     ctx.clearRect(0, 0, W, H);
     ctx.font = '12px system-ui, sans-serif';
     ctx.fillStyle = ink;
+    window.sweep_labels = [];  // the x labels drawn, for a test: [value, x]
     if (sweep.axes.length === 0) return;
-    const found = sweep.results.filter(Boolean);
-    const finite = (v) => isFinite(v);
-    const shown = sweep.axes.length === 1 ? found.flatMap((r) => [r.sl1, r.sl2]) :
-                  found.map((r) => r.sl1);
-    let lo = Math.min(...shown.filter(finite)), hi = Math.max(...shown.filter(finite));
-    if (!(lo < hi)) { lo = (isFinite(lo) ? lo : 0) - 1; hi = lo + 2; }
-    const xs = sweep.axes[sweep.axes.length - 1].values;
-    const x0 = xs[0], x1 = xs.length > 1 ? xs[xs.length - 1] : xs[0] + 1;
-    const x_of = (v) => left + (W - left - right) * (v - x0) / (x1 - x0 || 1);
-    ctx.fillText(sweep.axes.length === 1 ? `final costs over ${sweep.axes[0].name}` :
-                 `final sl1 over ${sweep.axes[0].name} (up) and ${sweep.axes[1].name}`, left, 16);
+    const L = layout(W, H), found = sweep.results.filter((r) => r && !r.refused);
+    const shown = L.map ? found.map((r) => r.sl1) : found.flatMap((r) => [r.sl1, r.sl2]);
+    const [lo, hi] = L.map ? scale_range(shown) : scale_range([Math.min(...shown), Math.max(...shown)]);
+    const xs = L.xs;
+    ctx.textAlign = 'left';
+    ctx.fillText(L.map ? `final sl1 over ${sweep.axes[0].name} (up) and ${sweep.axes[1].name}`
+                       : `final costs over ${sweep.axes[0].name}`, left, 16);
     ctx.strokeStyle = '#999';
-    ctx.strokeRect(left, top, W - left - right, H - top - bottom);
+    ctx.strokeRect(left, top, L.inner, H - top - bottom);
     ctx.textAlign = 'center';
-    for (let t = 0; t <= 4; t++) {
-      const v = x0 + (x1 - x0) * t / 4;
-      ctx.fillText(+v.toPrecision(4) + '', x_of(v), H - bottom + 16);
+    // Labels on every step-th column, as many as fit about 70 pixels apart.
+    const most = Math.max(2, Math.floor(L.inner / 70));
+    const step = Math.max(1, Math.ceil((xs.length - 1) / (most - 1)));
+    for (let col = 0; col < xs.length; col += step) {
+      ctx.fillText(+xs[col].toPrecision(4) + '', L.x_of(col), H - bottom + 16);
+      window.sweep_labels.push([xs[col], L.x_of(col)]);
     }
-    ctx.fillText(sweep.axes[sweep.axes.length - 1].name, left + (W - left - right) / 2, H - 6);
-    if (sweep.axes.length === 1) {
+    ctx.fillText(sweep.axes[sweep.axes.length - 1].name, left + L.inner / 2, H - 6);
+    const refused_mark = (x, y, size) => {
+      ctx.strokeStyle = page_colour('--refused');
+      ctx.beginPath();
+      ctx.moveTo(x - size, y - size); ctx.lineTo(x + size, y + size);
+      ctx.moveTo(x - size, y + size); ctx.lineTo(x + size, y - size);
+      ctx.stroke();
+    };
+    if (!L.map) {
       const y_of = (v) => top + (H - top - bottom) * (hi - v) / (hi - lo);
       ctx.textAlign = 'right';
       for (let t = 0; t <= 4; t++) {
         const v = lo + (hi - lo) * t / 4;
         ctx.fillText(+v.toPrecision(4) + '', left - 6, y_of(v) + 4);
       }
-      for (const [key, colour] of [['sl1', '#d04848'], ['sl2', '#606060']]) {
+      for (const [key, colour] of [['sl1', '#d04848'], ['sl2', '#808080']]) {
         ctx.strokeStyle = colour;
         ctx.lineWidth = 1.5;
         ctx.beginPath();
         let pen = false;
         sweep.results.forEach((r, i) => {
-          if (!r || !finite(r[key])) { pen = false; return; }
-          const x = x_of(xs[i]), y = y_of(r[key]);
+          if (!r || r.refused || !isFinite(r[key])) { pen = false; return; }
+          const x = L.x_of(i), y = y_of(r[key]);
           if (pen) ctx.lineTo(x, y); else ctx.moveTo(x, y);
           pen = true;
         });
         ctx.stroke();
         ctx.lineWidth = 1;
       }
+      sweep.results.forEach((r, i) => { if (r && r.refused) refused_mark(L.x_of(i), H - bottom - 8, 4); });
       ctx.textAlign = 'left';
-      [['#d04848', 'sl1'], ['#606060', 'sl2']].forEach(([colour, name], j) => {
+      [['#d04848', 'sl1'], ['#808080', 'sl2']].forEach(([colour, name], j) => {
         ctx.fillStyle = colour;
         ctx.fillRect(W - right + 10, top + 10 + 18 * j, 14, 3);
         ctx.fillStyle = ink;
@@ -259,15 +425,16 @@
     }
     // The map: rows are the first setting's values, upward; cells drawn as
     // they arrive.
-    const rows = sweep.axes[0].values, cols = sweep.axes[1].values;
-    const cw = (W - left - right) / cols.length, ch = (H - top - bottom) / rows.length;
-    const colour = (t) => `hsl(${Math.round(260 - 200 * Math.min(Math.max(t, 0), 1))}, 70%, ${
-      Math.round(25 + 45 * Math.min(Math.max(t, 0), 1))}%)`;
+    const rows = sweep.axes[0].values, cw = L.inner / xs.length, ch = L.ch;
+    const clamp = (t) => Math.min(Math.max(t, 0), 1);
+    const colour = (t) => `hsl(${Math.round(260 - 200 * clamp(t))}, 70%, ${Math.round(25 + 45 * clamp(t))}%)`;
     sweep.results.forEach((r, i) => {
       if (!r) return;
-      const row = Math.floor(i / cols.length), col = i % cols.length;
-      ctx.fillStyle = finite(r.sl1) ? colour((r.sl1 - lo) / (hi - lo)) : '#b0b0b0';
-      ctx.fillRect(left + col * cw, H - bottom - (row + 1) * ch, Math.ceil(cw), Math.ceil(ch));
+      const row = Math.floor(i / xs.length), col = i % xs.length;
+      const x = left + col * cw, y = H - bottom - (row + 1) * ch;
+      if (r.refused) { refused_mark(x + cw / 2, y + ch / 2, Math.min(cw, ch) / 3); return; }
+      ctx.fillStyle = isFinite(r.sl1) ? colour((r.sl1 - lo) / (hi - lo)) : '#b0b0b0';
+      ctx.fillRect(x, y, Math.ceil(cw), Math.ceil(ch));
     });
     ctx.fillStyle = ink;
     ctx.textAlign = 'right';
@@ -280,10 +447,15 @@
       ctx.fillRect(W - right + 12, top + (H - top - bottom) * (1 - (t + 1) / 11), 16,
                    (H - top - bottom) / 11 + 1);
     }
+    // The scale's ends: "at least" and "at most" where values lie beyond.
+    const beyond_hi = shown.some((v) => v > hi), beyond_lo = shown.some((v) => v < lo);
     ctx.fillStyle = ink;
     ctx.textAlign = 'left';
-    ctx.fillText(+hi.toPrecision(4) + '', W - right + 32, top + 10);
-    ctx.fillText(+lo.toPrecision(4) + '', W - right + 32, H - bottom);
+    ctx.fillText((beyond_hi ? '\u2265 ' : '') + +hi.toPrecision(4), W - right + 32, top + 10);
+    ctx.fillText((beyond_lo ? '\u2264 ' : '') + +lo.toPrecision(4), W - right + 32, H - bottom);
     ctx.fillText('sl1', W - right + 12, top - 8);
   }
+
+  schedule_plot();
+  from_address();
 })();

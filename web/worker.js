@@ -6,8 +6,9 @@
 // facts (its iteration, trial step and world points). The wait for Enter ends
 // at once, as at the end of input. What to run comes in the first message:
 // { program }, with settings (settings.js's names) to run `pursuit
-// run PROGRAM` with them instead, and with mode: 'point', one point of a
-// sweep: no window and no pauses.
+// run PROGRAM` with them instead, and with mode: 'point' and vary (a list of
+// NAME=FROM:TO:COUNT), one point of a sweep: `pursuit sweep PROGRAM` on one
+// thread, its CSV on standard output.
 //
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
@@ -71,12 +72,12 @@ function start(asked) {
   const with_pursuit = settings.length > 0 || point;
   if (!programs.includes(program)) return stop('no program named ' + program);
   if (typeof WebAssembly !== 'object') return stop('this browser runs no WebAssembly, which the programs need');
+  const vary = point ? asked.vary.flatMap((v) => ['--vary', v]) : [];
   self.Module = {
     ...output,
     thisProgram: program,
-    arguments: with_pursuit
-      ? ['run', program, ...settings, ...(point ? ['--no-window', '--no-pause'] : [])]
-      : [],
+    arguments: point ? ['sweep', program, ...settings, '--jobs', '1', ...vary]
+      : with_pursuit ? ['run', program, ...settings] : [],
   };
   const name = with_pursuit ? 'pursuit' : program;
   fetch(name + '.wasm')

@@ -1,5 +1,6 @@
 // What a user meets on the page beside a plain run, in a headless browser:
 //   node page_faults_test.js SITE BROWSER
+// (GROUPS=name,name runs only the groups named: the functions below.)
 // - where the page cannot run (file://, no Worker, no WebAssembly, an unknown
 //   program, a worker or a program that cannot be loaded) it says why at the
 //   top, sets data-state error with data-error, and leaves its controls off
@@ -27,6 +28,8 @@
 // - a setting the program refuses is said at the top and beside its field, in
 //   the page's words, the field marked invalid, the controls off; after Back,
 //   the settings panel shows what that run used;
+// - the canvases beside the picture are drawn at the screen's pixels, their
+//   text legible on a phone;
 // - once loaded, the page works with its server gone.
 'use strict';
 const fs = require('fs');
@@ -507,6 +510,48 @@ async function back_to_a_run(browser, address) {
   await page.close();
 }
 
+// The canvases beside the exact picture are drawn at the screen's own pixels
+// (a phone at 3 device pixels to the CSS pixel, a desk at 2): each backing
+// store its box times the ratio, and the plot's title at least 9 CSS pixels
+// tall in ink, where a canvas scaled down to a phone drew it at 5.
+async function sharp_canvases(browser, address) {
+  const sizes = [{ width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                   name: 'a phone' },
+                 { width: 1280, height: 800, deviceScaleFactor: 2, name: 'a desk' }];
+  for (const size of sizes) {
+    const page = await browser.newPage();
+    await page.setViewport(size);
+    await page.goto(`${address}/?program=gridsweep&nmax=5&overlay=1&world=1&sweep=rho:0:1:2`);
+    await until_settled(page);
+    await page.waitForFunction(() => document.documentElement.dataset.sweep === 'done',
+                               { timeout: run_timeout_ms });
+    await page.evaluate(next_frames);
+    const seen = await page.evaluate(() => {
+      const ratio = devicePixelRatio, wrong = [];
+      for (const id of ['plot', 'overlay', 'world', 'sweep-plot']) {
+        const c = document.getElementById(id), box = c.getBoundingClientRect();
+        if (Math.abs(c.width - Math.round(box.width * ratio)) > 1 ||
+            Math.abs(c.height - Math.round(box.height * ratio)) > 1)
+          wrong.push(`${id} ${c.width} x ${c.height} for ${box.width} x ${box.height}`);
+      }
+      const plot = document.getElementById('plot');
+      const band = Math.round(24 * ratio), half = Math.round(plot.width / 2);
+      const px = plot.getContext('2d').getImageData(0, 0, half, band).data;
+      let rows = 0;
+      for (let y = 0; y < band; y++) {
+        let ink = false;
+        for (let x = 0; x < half && !ink; x++) ink = px[4 * (y * half + x) + 3] > 0;
+        rows += ink;
+      }
+      return { ratio, wrong, title: rows / ratio };
+    });
+    check(seen.ratio === size.deviceScaleFactor && seen.wrong.length === 0 && seen.title >= 9,
+          `on ${size.name}: the canvases at the screen's pixels, their text legible`,
+          JSON.stringify(seen));
+    await page.close();
+  }
+}
+
 // Once loaded, the page works with its server gone.
 async function offline(browser) {
   const { server, address } = await serve(site);
@@ -527,7 +572,9 @@ async function main() {
   // Each group in a browser of its own: headless Chromium has ended itself
   // here once one browser had opened some twenty pages.
   const groups = [idle, faults, keys, the_end_leaves_the_users_picture, the_end_mark, layouts,
-                  offline, stopping, refusals, back_to_a_run, dark, taps_from_afar, spoken];
+                  offline, stopping, refusals, back_to_a_run, dark, taps_from_afar, spoken,
+                  sharp_canvases].filter((g) => !process.env.GROUPS ||
+                                              process.env.GROUPS.split(',').includes(g.name));
   try {
     for (const group of groups) {
       const browser = await launch(browser_name, { dark: group === dark });

@@ -4,8 +4,11 @@
 // transcript is what the native `pursuit run` prints for them (less the
 // window's error line) and that the panel shows them; runs a sweep of one
 // setting and a map of two, each point's final costs against the native
-// `pursuit sweep` rows; and a sweep that cannot run says why. PURSUIT is the
-// native pursuit program.
+// `pursuit sweep` rows, and its saved CSV that sweep's bytes; the sweep kept
+// in the address and run again from it; a map's values under the pointer
+// where its labels are, and a click that opens a point's run; a point the
+// program refuses marked while the rest go on; a sweep that cannot run says
+// why, once. PURSUIT is the native pursuit program.
 'use strict';
 const { execFileSync } = require('child_process');
 const { serve, launch } = require('./browser');
@@ -29,6 +32,36 @@ function native_costs(args) {
   });
 }
 
+// What the page hands the browser to save, caught as it does: the file's
+// name and its text.
+function catch_saves() {
+  window.saved = [];
+  const make = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = make(blob);
+    blob.text().then((text) => window.saved.push({ url, text }));
+    return url;
+  };
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (this.download) window.saved_names = [...(window.saved_names || []), this.download];
+    else click.call(this);
+  };
+}
+
+async function saved_csv(page) {
+  await page.evaluate(() => document.getElementById('sweep-save').click());
+  await page.waitForFunction(() => window.saved.length > 0, { timeout: 10000 });
+  return page.evaluate(() => ({ text: window.saved.pop().text, name: window.saved_names.pop() }));
+}
+
+// The times the sweep's live region changed, from now on.
+function count_announcements() {
+  window.announced = 0;
+  new MutationObserver(() => window.announced++).observe(
+    document.getElementById('sweep-status'), { childList: true, characterData: true, subtree: true });
+}
+
 async function sweep_on_page(page, fields) {
   await page.evaluate((f) => {
     for (const [id, v] of Object.entries(f)) document.getElementById(id).value = v;
@@ -37,7 +70,7 @@ async function sweep_on_page(page, fields) {
   await page.waitForFunction(() => document.documentElement.dataset.sweep !== 'running',
                              { timeout: run_timeout_ms });
   return page.evaluate(() => [document.documentElement.dataset.sweep,
-    window.sweep_results.map((r) => [r.sl1.toFixed(6), r.sl2.toFixed(6)]),
+    window.sweep_results.map((r) => r.refused ? 'refused' : [r.sl1.toFixed(6), r.sl2.toFixed(6)]),
     document.getElementById('sweep-status').textContent]);
 }
 
@@ -46,6 +79,7 @@ async function main() {
   const browser = await launch();
   try {
     const page = await browser.newPage();
+    await page.evaluateOnNewDocument(catch_saves);
     const errors = [];
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
     // A request the page itself called off (a refused sweep stops its other
@@ -77,6 +111,23 @@ async function main() {
     check(s1 === 'done', 'a sweep of one setting ends done', s1);
     check(JSON.stringify(costs1) === JSON.stringify(want1),
           'each point of it has the native sweep\'s costs', JSON.stringify(costs1));
+    const csv1 = await saved_csv(page);
+    const native_csv1 = execFileSync(native, ['sweep', 'gridsweep', '--nmax', '20', '--rho', '0.5',
+                                              '--vary', 'rho=0:1:6'], { encoding: 'utf8' });
+    check(csv1.text === native_csv1 && csv1.name === 'gridsweep-sweep.csv',
+          'the sweep saved is the native sweep\'s CSV, byte for byte', `${csv1.name}: ${csv1.text}`);
+
+    // The sweep is in the address: the page opened there runs it again.
+    const kept = await page.evaluate(() => new URLSearchParams(location.search).get('sweep'));
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.sweep === 'done',
+                               { timeout: run_timeout_ms });
+    const again = await page.evaluate(() => [document.getElementById('vary').value,
+      document.getElementById('count').value,
+      window.sweep_results.map((r) => [r.sl1.toFixed(6), r.sl2.toFixed(6)])]);
+    check(kept === 'rho:0:1:6' && again[0] === 'rho' && again[1] === '6' &&
+          JSON.stringify(again[2]) === JSON.stringify(want1),
+          'the sweep is kept in the address and runs again from it', JSON.stringify([kept, again]));
 
     // Two settings, a map.
     const [s2, costs2] = await sweep_on_page(page, { vary: 'px2', from: '-1', to: '1',
@@ -86,6 +137,30 @@ async function main() {
     check(s2 === 'done', 'a map of two settings ends done', s2);
     check(JSON.stringify(costs2) === JSON.stringify(want2),
           'each cell of it has the native sweep\'s costs', JSON.stringify(costs2));
+
+    // Under each of the map's x labels lies the cell of that value; a click
+    // on a cell opens its run.
+    const box = await page.$eval('#sweep-plot', (e) => { e.scrollIntoView(); const r = e.getBoundingClientRect();
+                                                         return { x: r.left, y: r.top, h: r.height }; });
+    const labels = await page.evaluate(() => window.sweep_labels);
+    const under = [];
+    for (const [value, x] of labels) {
+      await page.mouse.move(box.x + x, box.y + box.h - 50);
+      under.push([value, await page.$eval('#sweep-value', (e) => e.textContent)]);
+    }
+    check(labels.length >= 2 && under.every(([v, text]) => text.includes(`py2=${v}:`)) &&
+          under.every(([, text]) => /^px2=-1 py2=\S+: sl1=/.test(text)),
+          'a map\'s value under the pointer, the labels at their cells', JSON.stringify(under));
+    await Promise.all([page.waitForNavigation(),
+                       page.mouse.click(box.x + labels[labels.length - 1][1], box.y + box.h - 50)]);
+    await page.waitForFunction(() => document.documentElement.dataset.state !== 'running',
+                               { timeout: run_timeout_ms });
+    const opened = await page.evaluate(() => [location.search, document.documentElement.dataset.state,
+                                              document.getElementById('transcript').textContent]);
+    const opened_want = execFileSync(native, ['run', 'gridsweep', '--rho', '0.5', '--nmax', '20',
+      '--start', '0,0,0,-1,1,0', '--no-window', '--no-pause'], { encoding: 'utf8' });
+    check(opened[1] === 'done' && opened[2] === opened_want,
+          'a click on a cell opens its run', opened[0]);
 
     // The game's settings: a run from the address, and a sweep of a game
     // setting inside a list (the evader's x2), against the native pursuit.
@@ -107,12 +182,36 @@ async function main() {
     check(s4 === 'done' && JSON.stringify(costs4) === JSON.stringify(want4),
           'a map over the game\'s settings has the native sweep\'s costs', `${s4} ${JSON.stringify(costs4)}`);
 
+    // A point the program refuses: marked, said, the others found.
+    await page.evaluate(count_announcements);
+    const [s5, , why5] = await sweep_on_page(page, { vary: 'tmax', from: '999', to: '1001',
+                                                     count: '3', vary2: '' });
+    const points5 = await page.evaluate(() => window.sweep_results.map((r) => r.refused ? 'refused' : 'found'));
+    const announced = await page.evaluate(() => window.announced);
+    check(s5 === 'done' && points5.join() === 'found,found,refused' &&
+          /done: 3 points, 1 refused \(.*tmax above 1000/.test(why5),
+          'a refused point is marked and the others go on', `${s5}: ${why5} ${points5}`);
+    check(announced <= 2, 'the sweep\'s live region speaks at its start and end, not each point',
+          `${announced} times`);
+
+    // A count too large is said before any value is made.
+    const [s6, , why6] = await sweep_on_page(page, { vary: 'rho', from: '0', to: '1',
+                                                     count: '1e9', vary2: '' });
+    check(s6 === 'error' && why6 === 'more than 10000 points', 'a count of a billion is refused',
+          `${s6}: ${why6}`);
+
     // A setting the program refuses: the sweep says why.
     await page.evaluate(() => { document.getElementById('set-tmax').value = '5000'; });
     const [s3, , why] = await sweep_on_page(page, { vary: 'rho', from: '0', to: '1',
                                                     count: '2', vary2: '' });
     check(s3 === 'error' && /tmax above 1000/.test(why), 'a refused setting stops the sweep',
           `${s3}: ${why}`);
+
+    // The map's colours: one far value does not take the whole scale.
+    const range = await page.evaluate(() => window.sweep_scale_range(
+      [...Array(99).keys()].map((i) => i + 1).concat([1e6])));
+    check(range[0] >= 1 && range[1] < 100, 'one far value does not flatten the map\'s colours',
+          JSON.stringify(range));
 
     check(errors.length === 0, 'the page meets no error', errors.join('; '));
   } finally {
