@@ -1,11 +1,12 @@
 // Writes the pictures a program's search leaves in memory, for the web page's
 // test to compare with what the page shows:
-//   expected_pictures PROGRAM DIR N...
+//   expected_pictures PROGRAM DIR N... [-- SETTINGS]
 // writes DIR/PROGRAM-N.rgb for each N, the picture of the search stopped after
 // N iterations (-1: the whole search), which is the one drawn at the head of
 // iteration N + 1: 640 x 480 values 0xRRGGBB, row by row, little-endian. On
 // standard output, "N dp" for each: the search's trial step then, with six
-// decimals as the console prints it.
+// decimals as the console prints it. SETTINGS are pursuit run's (--rho R ...):
+// the search is the one `pursuit run PROGRAM SETTINGS` makes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,16 +18,9 @@
 #include "console/console.h"
 #include "graphics/graphics.h"
 #include "graphics/picture/picture.h"
-#include "programs/settings.h"
+#include "pursuit/command_line.h"
 
 namespace {
-
-const program* named(const std::string& name) {
-    if (name == "chauffeur") return &chauffeur_program;
-    if (name == "gridsweep") return &gridsweep_program;
-    if (name == "planesweep") return &planesweep_program;
-    return nullptr;
-}
 
 bool write_picture(const std::string& file) {
     std::vector<unsigned char> bytes;
@@ -43,19 +37,28 @@ bool write_picture(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const program* prog = argc > 3 ? named(argv[1]) : nullptr;
-    if (!prog) {
-        std::fprintf(stderr, "usage: expected_pictures PROGRAM DIR N...\n");
+    int last = 3;  // after the last N
+    while (last < argc && std::string(argv[last]) != "--") last++;
+    std::vector<std::string> request;  // the program and its settings, as pursuit run reads them
+    if (argc > 1) request.push_back(argv[1]);
+    for (int i = last + 1; i < argc; i++) request.push_back(argv[i]);
+    program prog;
+    try {
+        if (last < 4) throw usage_error("no N");
+        prog = read_request(run_command, request).prog;
+    } catch (const usage_error& e) {
+        std::fprintf(stderr, "expected_pictures: %s\nusage: expected_pictures PROGRAM DIR N... [-- SETTINGS]\n",
+                     e.what());
         return 2;
     }
     int console = dup(1);  // the searches' lines are not wanted here
-    for (int i = 3; i < argc; i++) {
+    for (int i = 3; i < last; i++) {
         int nmax = std::atoi(argv[i]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(null);
-        search ended = solve(prog->setup, built_in_scenario, prog->tmax, prog->dpmin,
-                             nmax < 0 ? prog->nmax : nmax);
+        search ended = solve(prog.setup, prog.game, prog.tmax, prog.dpmin,
+                             nmax < 0 ? prog.nmax : nmax, search_options{}, prog.start.data());
         dup2(console, 1);
         print("%s %f\n", argv[i], ended.dp);
         std::string file = std::string(argv[2]) + "/" + argv[1] + "-" + argv[i] + ".rgb";

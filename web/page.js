@@ -26,24 +26,33 @@ const root = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const address = new URLSearchParams(location.search);
 const program = address.get('program');
+// ?embed=1: only the picture and its controls, for a frame in another page.
+const embedded = address.get('embed') === '1';
 
-const store = {
-  palette: null,
-  entries: new Uint32Array(1 << 16),
-  used: 0,          // entries kept so far
-  starts: [],       // where each picture's entries begin
-  facts: [],        // each picture's iteration, dp, world points (xy) and their colours
-  lines: [],        // the console lines, as printed
-  errors: [],       // the lines of its standard error
-  line_picture: [], // for each line, the picture shown when it was printed
-  exited: false,
-};
+// What one run hands over; the page shows one run's store at a time.
+function new_store() {
+  return {
+    palette: null,
+    entries: new Uint32Array(1 << 16),
+    used: 0,          // entries kept so far
+    starts: [],       // where each picture's entries begin
+    facts: [],        // each picture's iteration, dp, world points (xy) and their colours
+    lines: [],        // the console lines, as printed
+    errors: [],       // the lines of its standard error
+    line_picture: [], // for each line, the picture shown when it was printed
+    exited: false,
+    stopped: false,   // by the user
+    status: undefined,
+  };
+}
+let store = new_store();
 
 const view = {
   shown: -1, follow: true, playing: null, drawn: -1, drawn_used: -1,
   wanted: null,  // the picture the address asked for, until it exists
   failed: false,
   worker: null,  // the program's, while it runs
+  pending: null, // the store of the run started, until its first line takes the screen
 };
 
 // ---- the store ----
@@ -480,17 +489,25 @@ function mark_lines(k) {
 
 // ---- the address ----
 
+// The address of what the page shows: the run's settings as the address
+// already holds them, the picture shown (once the run has ended, or the user
+// chose one) and the views switched on.
+function address_now() {
+  const here = new URLSearchParams(location.search);
+  if (store.exited || !view.follow) here.set('picture', String(shown_index() + 1));
+  else here.delete('picture');
+  for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
+    if ($(box).checked) here.set(name, '1'); else here.delete(name);
+  return '?' + here.toString();
+}
+
 let address_timer = 0;
-function keep_address(k) {
-  if (address_timer || view.failed) return;
+function keep_address() {
+  if (address_timer || view.failed || view.pending) return;
   address_timer = setTimeout(() => {
     address_timer = 0;
-    const here = new URLSearchParams(location.search);
-    if (store.exited || !view.follow) here.set('picture', String(shown_index() + 1));
-    else here.delete('picture');
-    for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
-      if ($(box).checked) here.set(name, '1'); else here.delete(name);
-    const next = '?' + here.toString();
+    if (view.failed || view.pending || count() === 0) return;
+    const next = address_now();
     if (next !== location.search) history.replaceState(null, '', next);
   }, 250);
 }
@@ -534,10 +551,11 @@ function render() {
   draw_overlay(k);
   draw_world(k);
   mark_lines(k);
-  keep_address(k);
+  place_handles();
+  keep_address();
   // Done once the program has ended and its final picture (or the one the
   // user went to) is what the page shows.
-  if (store.exited && !store.stopped && root.dataset.state === 'running') {
+  if (store.exited && !store.stopped && !view.worker && root.dataset.state === 'running') {
     set_state(store.status === 0 ? 'done' : 'error', store.status);
     if (store.status !== 0) fail(`the program ended with status ${store.status}`);
   }
@@ -671,6 +689,7 @@ function stop_run() {
   if (!view.worker || root.dataset.state !== 'running') return;
   view.worker.terminate();
   view.worker = null;
+  view.pending = null;  // a run stopped before its first line leaves the one before shown
   store.exited = true;
   store.stopped = true;
   if (view.follow) view.shown = count() - 1;
@@ -686,11 +705,28 @@ function fail(message) {
   if (view.failed) return;
   view.failed = true;
   stop_playing();
+  say_failure(message);
+  set_state('error', root.dataset.status === undefined ? undefined : +root.dataset.status);
+  for (const id of run_controls) $(id).disabled = true;
+}
+const run_controls = ['first', 'previous', 'play', 'next', 'last', 'slider', 'save', 'save-transcript'];
+
+function say_failure(message) {
   $('alert').textContent = message;
   root.dataset.error = message;
-  set_state('error', root.dataset.status === undefined ? undefined : +root.dataset.status);
-  for (const id of ['first', 'previous', 'play', 'next', 'last', 'slider', 'save', 'save-transcript'])
-    $(id).disabled = true;
+}
+
+// Before each run: what the last one failed or was refused for is taken
+// back (its controls come on again with the new run's first line).
+function clear_failure() {
+  for (const why of document.querySelectorAll('.field-error')) why.remove();
+  for (const field of document.querySelectorAll('#settings [aria-invalid]')) {
+    field.removeAttribute('aria-invalid');
+    field.removeAttribute('aria-describedby');
+  }
+  $('alert').textContent = '';
+  delete root.dataset.error;
+  view.failed = false;
 }
 
 function problem(text) { $('problem').textContent += text + '\n'; }
@@ -699,6 +735,7 @@ function problem(text) { $('problem').textContent += text + '\n'; }
 // the page's words (the setting's name as the panel shows it, not as an
 // option), at the top and beside the setting's field, which is marked
 // invalid; the settings panel still holds what was asked for, to be mended.
+// The last run the program made stays on screen, to go through as before.
 function refused(lines) {
   const said = lines.map((l) => l.replace(/^pursuit: /, '')).join(' ').trim();
   const named = /--([a-z0-9]+)/.exec(said) || /^([a-z0-9]+) /.exec(said);
@@ -715,7 +752,9 @@ function refused(lines) {
     field.setAttribute('aria-describedby', why.id);
     field.closest('label').after(why);
   }
-  fail(`Not run: ${words}.`);
+  if (count() === 0) { fail(`Not run: ${words}.`); return; }
+  say_failure(`Not run: ${words}. The run before is still shown.`);
+  set_state('error');
 }
 
 // Why the page cannot run a program here, or null.
@@ -729,6 +768,327 @@ function cannot_run() {
   return null;
 }
 
+// ---- runs ----
+
+// Starts the program with the settings given (by their names; those not
+// given are its own), cancelling the run in progress: the newest run wins.
+// The run shown stays on screen until the new one prints its first line, so
+// that settings the program refuses leave the last good run to look at.
+function run(settings) {
+  if (view.worker) view.worker.terminate();
+  view.worker = null;
+  clear_failure();
+  const pending = new_store();
+  view.pending = pending;
+  let worker;
+  try {
+    worker = new Worker('worker.js');
+    worker.postMessage({ program, ...settings });
+  } catch (e) {
+    fail('The program could not start: ' + e.message);
+    return;
+  }
+  view.worker = worker;
+  set_state('running');
+  worker.onmessage = ({ data }) => receive(worker, pending, data);
+  worker.onerror = (e) => {
+    e.preventDefault();
+    if (worker !== view.worker) return;  // cancelled, or stopped, while it loaded
+    fail('The program could not start: ' + (e.message || 'worker.js could not be loaded'));
+  };
+}
+
+// The new run takes the screen: its store, an empty transcript and table,
+// the view following its pictures (or going to the one the address asks).
+function adopt(s) {
+  store = s;
+  view.pending = null;
+  stop_playing();
+  marked_lines = [];
+  $('transcript').textContent = '';
+  $('costs-table').querySelector('tbody').textContent = '';
+  $('problem').textContent = '';
+  Object.assign(view, { shown: -1, follow: true, drawn: -1, drawn_used: -1 });
+  for (const id of ['first', 'previous', 'play', 'next', 'last', 'slider']) $(id).disabled = false;
+}
+
+// One message of a run's worker, into that run's store s.
+function receive(worker, s, data) {
+  if (worker !== view.worker) return;  // a run cancelled or stopped, its messages on their way
+  if (data.kind === 'palette') s.palette = data.palette;
+  if (data.kind === 'line') {
+    if (s !== store) adopt(s);
+    keep(data);
+    store.lines.push(data.line);
+    store.line_picture.push(count() - 1);
+    const span = document.createElement('span');
+    span.textContent = data.line + '\n';
+    $('transcript').append(span);
+    $('save-transcript').disabled = view.failed;
+    schedule();
+  }
+  if (data.kind === 'error line') s.errors.push(data.line);
+  if (data.kind === 'exit' && window.page_test_hold_end) {  // a test's hook: the end waits
+    window.page_test_release_end = () => {
+      window.page_test_hold_end = false;
+      receive(worker, s, data);
+    };
+    return;
+  }
+  if (data.kind === 'exit') {
+    view.worker = null;
+    $('stop').disabled = true;
+    s.exited = true;
+    s.status = data.status;
+    if (s !== store && data.status === 2) {  // refused before its first line
+      view.pending = null;
+      refused(s.errors);
+      return;
+    }
+    if (s !== store) adopt(s);
+    if (view.follow) view.shown = count() - 1;  // the user's own picture stays
+    view.follow = false;
+    if (count() === 0) set_state(data.status === 0 ? 'done' : 'error', data.status);
+    for (const line of store.errors) problem(line);
+    schedule();
+  }
+  if (data.kind === 'abort') fail('The program stopped: ' + data.what);
+}
+
+// ---- the settings panel ----
+
+// The panel's fields from an address: its settings, else the program's own.
+function fill_panel(at) {
+  for (const n of setting_names)
+    $('set-' + n).value = at.has(n) ? at.get(n) : own_settings[program][n];
+  set_sliders();
+}
+
+// The settings in the panel that differ from the program's own.
+function chosen_settings() {
+  const out = {};
+  for (const n of setting_names) {
+    const v = $('set-' + n).value.trim();
+    if (v !== own_settings[program][n]) out[n] = v;
+  }
+  return out;
+}
+
+// The settings of an address.
+function settings_of(at) {
+  const out = {};
+  for (const n of setting_names) if (at.has(n)) out[n] = at.get(n);
+  return out;
+}
+
+// Reruns with the panel's settings, the address following: a new entry in
+// the browser's history for a run asked for (push), the same entry while a
+// slider moves.
+function rerun(push) {
+  const settings = chosen_settings();
+  const at = new URLSearchParams({ program, ...settings });
+  for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
+    if ($(box).checked) at.set(name, '1');
+  if (embedded) at.set('embed', '1');
+  if (push) history.pushState(null, '', '?' + at.toString());
+  else history.replaceState(null, '', '?' + at.toString());
+  view.wanted = null;
+  run(settings);
+}
+
+// The item of a slider: the setting it belongs to and its place there (-1
+// for a setting of one number).
+function slider_item(name) {
+  for (const [list, items] of Object.entries(setting_lists))
+    if (items.includes(name)) return [list, items.indexOf(name)];
+  return [name, -1];
+}
+
+// The sliders, one for each number the panel's settings hold, each beside
+// the field it sets (a list's under it); planesweep's costates have no pa2.
+function make_sliders() {
+  for (const [name, [from, to, step]] of Object.entries(slider_ranges)) {
+    if (name === 'pa2' && program === 'planesweep') continue;
+    const [setting, place] = slider_item(name);
+    const label = document.createElement('label');
+    label.className = 'slide';
+    const slider = document.createElement('input');
+    Object.assign(slider, { type: 'range', id: 'slide-' + name, min: from, max: to, step });
+    slider.setAttribute('aria-label', `${name}, a slider`);
+    if (place >= 0) label.append(name + ' ');
+    label.append(slider);
+    let box = $('slides-' + setting);
+    if (!box) {
+      box = document.createElement('span');
+      box.className = place < 0 ? 'slides one' : 'slides';
+      box.id = 'slides-' + setting;
+      $('set-' + setting).closest('label').after(box);
+    }
+    box.append(label);
+    slider.oninput = () => slide(name, slider);
+  }
+}
+
+// A slider moved: its value into its field, and the run again at once.
+function slide(name, slider) {
+  const [setting, place] = slider_item(name), field = $('set-' + setting);
+  const decimals = (slider.step.split('.')[1] || '').length;
+  const text = String(+Number(slider.value).toFixed(decimals));
+  if (place < 0) field.value = text;
+  else {
+    const items = field.value.split(',');
+    items[place] = text;
+    field.value = items.join(',');
+  }
+  rerun(false);
+}
+
+// Each slider at its field's value, where the field holds a number.
+function set_sliders() {
+  for (const name of Object.keys(slider_ranges)) {
+    const slider = $('slide-' + name);
+    if (!slider) continue;
+    const [setting, place] = slider_item(name), text = $('set-' + setting).value;
+    const v = Number(place < 0 ? text : text.split(',')[place]);
+    if (text.trim() !== '' && isFinite(v)) slider.value = String(v);
+  }
+}
+
+// ---- the players dragged ----
+
+// The players' starts and the pursuer's heading as handles on the picture,
+// where the panel's settings put them (turned by rho, as the game turns
+// them): dragged (mouse or touch), or moved with the arrow keys (0.1 a
+// step, the heading 0.05 rad), they set those settings and rerun at once.
+const heading_reach = 1.5;  // units from the pursuer's start to its heading's handle
+const key_step = 0.1, key_turn = 0.05;
+const decimals = 2;         // of a dragged value: a picture pixel is 0.04 units
+
+// The panel's game, or null where a field holds no number.
+function game_in_panel() {
+  const items = (id) => $(id).value.split(',').map(Number);
+  const [x1, y1, theta] = items('set-pursuer'), [x2, y2] = items('set-evader');
+  const g = { rho: Number($('set-rho').value), x1, y1, theta, x2, y2 };
+  return Object.values(g).every(isFinite) && $('set-rho').value.trim() !== '' ? g : null;
+}
+
+const turn_by = (a, x, y) => [x * Math.cos(a) - y * Math.sin(a), x * Math.sin(a) + y * Math.cos(a)];
+
+// Where each handle lies in the world, for the panel's game.
+function handle_points(g) {
+  const [px, py] = turn_by(g.rho, g.x1, g.y1), a = g.theta + g.rho;
+  return { pursuer: [px, py], evader: turn_by(g.rho, g.x2, g.y2),
+           heading: [px + heading_reach * Math.cos(a), py + heading_reach * Math.sin(a)] };
+}
+
+function place_handles() {
+  const g = game_in_panel(), box = $('view').getBoundingClientRect();
+  const m = picture_mapping(box.width / width), points = g && handle_points(g);
+  for (const handle of document.querySelectorAll('.handle')) {
+    const p = points && at(m, ...points[handle.dataset.player]);
+    handle.hidden = !p || count() === 0 || p[0] < 0 || p[1] < 0 || p[0] > box.width || p[1] > box.height;
+    if (handle.hidden) continue;
+    handle.style.left = p[0] + 'px';
+    handle.style.top = p[1] + 'px';
+  }
+  if (g) {
+    $('handle-pursuer').title = `x1=${g.x1}, y1=${g.y1}`;
+    $('handle-heading').title = `theta=${g.theta}`;
+    $('handle-evader').title = `x2=${g.x2}, y2=${g.y2}`;
+  }
+}
+
+// A handle moved to world point (wx, wy): the settings it stands for.
+function move_handle(player, wx, wy) {
+  const g = game_in_panel();
+  if (!g) return;
+  const round = (v) => String(+v.toFixed(decimals));
+  if (player === 'heading') {
+    const [px, py] = handle_points(g).pursuer;
+    const theta = Math.atan2(wy - py, wx - px) - g.rho;
+    $('set-pursuer').value = [g.x1, g.y1, round(Math.atan2(Math.sin(theta), Math.cos(theta)))].join(',');
+  } else {
+    const [x, y] = turn_by(-g.rho, wx, wy).map(round);
+    $(player === 'pursuer' ? 'set-pursuer' : 'set-evader').value =
+      player === 'pursuer' ? [x, y, g.theta].join(',') : [x, y].join(',');
+  }
+  set_sliders();
+  place_handles();
+  rerun_soon();
+}
+
+// One rerun a frame while a handle moves: the newest place wins.
+let rerun_frame = 0;
+function rerun_soon() {
+  if (!rerun_frame) rerun_frame = requestAnimationFrame(() => { rerun_frame = 0; rerun(false); });
+}
+
+for (const handle of document.querySelectorAll('.handle')) {
+  const player = handle.dataset.player;
+  handle.onpointerdown = (e) => {
+    handle.setPointerCapture(e.pointerId);
+    handle.focus({ preventScroll: true });
+    e.preventDefault();
+  };
+  handle.onpointermove = (e) => {
+    if (!handle.hasPointerCapture(e.pointerId)) return;
+    const box = $('view').getBoundingClientRect(), m = picture_mapping(box.width / width);
+    move_handle(player, (e.clientX - box.left - m.x0) / m.scale, (m.y0 - (e.clientY - box.top)) / m.scale);
+  };
+  handle.onkeydown = (e) => {
+    const arrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] };
+    const d = arrows[e.key], g = game_in_panel();
+    if (!d || !g || e.altKey || e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    const p = handle_points(g);
+    if (player === 'heading') {
+      const turn = (d[0] ? -d[0] : d[1]) * key_turn, a = g.theta + g.rho + turn;
+      move_handle(player, p.pursuer[0] + Math.cos(a), p.pursuer[1] + Math.sin(a));
+    } else {
+      move_handle(player, p[player][0] + d[0] * key_step, p[player][1] + d[1] * key_step);
+    }
+  };
+}
+
+$('settings').onsubmit = (e) => {
+  e.preventDefault();
+  set_sliders();
+  rerun(true);
+};
+$('own-settings').onclick = () => {
+  fill_panel(new URLSearchParams());
+  rerun(true);
+};
+
+// Back and Forward between runs of this page: the panel and the run follow
+// the address.
+window.addEventListener('popstate', () => {
+  const at = new URLSearchParams(location.search);
+  if (at.get('program') !== program) { location.reload(); return; }
+  fill_panel(at);
+  const picture = parseInt(at.get('picture'), 10);
+  view.wanted = picture >= 1 ? picture - 1 : null;
+  run(settings_of(at));
+});
+
+// ---- the link ----
+
+// The link to what the page shows, to the clipboard; where the browser
+// gives no clipboard (a page not served securely), in a field to copy.
+$('copy-link').onclick = () => {
+  const link = location.origin + location.pathname + address_now();
+  const shown = () => {
+    $('link').hidden = false;
+    $('link').value = link;
+    $('link').select();
+  };
+  if (!navigator.clipboard) { shown(); return; }
+  navigator.clipboard.writeText(link).then(() => {
+    $('link-status').textContent = 'link copied';
+    setTimeout(() => { $('link-status').textContent = ''; }, 3000);
+  }, shown);
+};
+
 function start() {
   for (const a of document.querySelectorAll('#picker a'))
     if (a.textContent === program) a.setAttribute('aria-current', 'page');
@@ -739,6 +1099,17 @@ function start() {
     return;
   }
   document.title = program + ': the search, in a browser';
+  if (embedded) {
+    root.dataset.embed = '1';
+    const whole = new URLSearchParams(location.search);
+    whole.delete('embed');
+    $('full-page').href = '?' + whole.toString();
+    $('full-page').target = '_blank';
+    $('full-page').hidden = false;
+  }
+  make_sliders();
+  fill_panel(address);
+  window.addEventListener('pageshow', () => fill_panel(new URLSearchParams(location.search)));
   const picture = parseInt(address.get('picture'), 10);
   if (picture >= 1) view.wanted = picture - 1;
   $('show-overlay').checked = address.get('overlay') === '1';
@@ -746,60 +1117,7 @@ function start() {
   set_state('running');
   const why = cannot_run();
   if (why) { fail(why); return; }
-  const settings = { program };
-  for (const name of setting_names)
-    if (address.has(name)) settings[name] = address.get(name);
-  let worker;
-  try {
-    worker = new Worker('worker.js');
-    worker.postMessage(settings);
-    view.worker = worker;
-    $('stop').disabled = false;
-  } catch (e) {
-    fail('The program could not start: ' + e.message);
-    return;
-  }
-  const transcript = $('transcript');
-  worker.onmessage = ({ data }) => {
-    if (store.stopped) return;  // a message on its way when the user stopped the run
-    if (data.kind === 'palette') store.palette = data.palette;
-    if (data.kind === 'line') {
-      keep(data);
-      store.lines.push(data.line);
-      store.line_picture.push(count() - 1);
-      const span = document.createElement('span');
-      span.textContent = data.line + '\n';
-      transcript.append(span);
-      $('save-transcript').disabled = view.failed;
-      schedule();
-    }
-    if (data.kind === 'error line') store.errors.push(data.line);
-    if (data.kind === 'exit' && window.page_test_hold_end) {  // a test's hook: the end waits
-      window.page_test_release_end = () => {
-        window.page_test_hold_end = false;
-        worker.onmessage({ data });
-      };
-      return;
-    }
-    if (data.kind === 'exit') {
-      view.worker = null;
-      $('stop').disabled = true;
-      store.exited = true;
-      store.status = data.status;
-      if (view.follow) view.shown = count() - 1;  // the user's own picture stays
-      view.follow = false;
-      if (count() === 0) set_state(data.status === 0 ? 'done' : 'error', data.status);
-      if (count() === 0 && data.status === 2) refused(store.errors);
-      else for (const line of store.errors) problem(line);
-      schedule();
-    }
-    if (data.kind === 'abort') fail('The program stopped: ' + data.what);
-  };
-  worker.onerror = (e) => {
-    e.preventDefault();
-    if (store.stopped) return;
-    fail('The program could not start: ' + (e.message || 'worker.js could not be loaded'));
-  };
+  run(settings_of(address));
   $('view').focus({ preventScroll: true });
 }
 

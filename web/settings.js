@@ -1,6 +1,29 @@
 // The settings a run takes, by their names in the address and on the
 // command line (pursuit run --NAME VALUE), shared by the page, its settings
-// panel and the worker that runs a program.
+// panel and sweeps, and the worker that runs a program.
 'use strict';
 const setting_names = ['rho', 'start', 'tmax', 'dpmin', 'nmax', 'pursuer', 'evader', 'v1', 'v2',
                        'turn'];
+
+// The settings whose values are lists: each item's name, in order.
+const setting_lists = { start: ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'],
+                        pursuer: ['x1', 'y1', 'theta'], evader: ['x2', 'y2'] };
+
+// Each program's own settings, as the panel shows them.
+const game_settings = { pursuer: '0,0,0', evader: '-3,1', v1: '5', v2: '3', turn: '2.5' };
+const own_settings = {
+  chauffeur: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '10', ...game_settings },
+  gridsweep: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '100', ...game_settings },
+  planesweep: { rho: '0', start: '0,0,0,1,0', tmax: '3', dpmin: '0.001', nmax: '1000', ...game_settings },
+};
+
+// The panel's sliders: each number a setting holds (a list's items one by
+// one), from, to and step. The fields beside them take any value the program
+// takes; a slider covers the values worth trying.
+const slider_ranges = {
+  rho: [-3.14, 3.14, 0.01], tmax: [0.1, 10, 0.1], dpmin: [0.0001, 0.1, 0.0001], nmax: [1, 1000, 1],
+  px1: [-10, 10, 0.1], py1: [-10, 10, 0.1], pa1: [-10, 10, 0.1],
+  px2: [-10, 10, 0.1], py2: [-10, 10, 0.1], pa2: [-10, 10, 0.1],
+  x1: [-10, 10, 0.1], y1: [-10, 10, 0.1], theta: [-3.14, 3.14, 0.01], x2: [-10, 10, 0.1],
+  y2: [-10, 10, 0.1], v1: [0.1, 10, 0.1], v2: [0.1, 10, 0.1], turn: [0.1, 10, 0.1],
+};

@@ -1,47 +1,27 @@
-// The settings panel and the sweep view. The panel shows the settings the
-// run used (the program's own where the address gives none) and reruns the
-// program with others, through the address, so that a view can be shared.
-// A sweep steps one setting (or two, a map) over a range: each point runs
-// `pursuit sweep PROGRAM --vary NAME=V:V:1 ...` in a worker of its own, as
-// many at a time as the machine has cores, and its final costs are drawn as
-// they arrive. Its CSV row is the one `pursuit sweep` writes for that point
-// of the whole grid, so the rows together are that sweep's CSV, saved byte
-// for byte. A point the program refuses is marked and the others go on. The
-// sweep is kept in the address (sweep=NAME:FROM:TO:COUNT, sweep2= for a
-// map's second setting) and runs again from it. The root element's
-// data-sweep says running, done, stopped or error.
+// The sweep view. A sweep steps one setting (or two, a map) over a range:
+// each point runs `pursuit sweep PROGRAM --vary NAME=V:V:1 ...` in a worker
+// of its own, as many at a time as the machine has cores, with the settings
+// panel's settings (page.js), and its final costs are drawn as they arrive.
+// Its CSV row is the one `pursuit sweep` writes for that point of the whole
+// grid, so the rows together are that sweep's CSV, saved byte for byte. A
+// point the program refuses is marked and the others go on. The sweep is
+// kept in the address (sweep=NAME:FROM:TO:COUNT, sweep2= for a map's second
+// setting) and runs again from it. The root element's data-sweep says
+// running, done, stopped or error.
 'use strict';
 
 (() => {
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement;
-  const names = setting_names;
-  // The settings whose values are lists: each item's name, in order.
-  const lists = { start: ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'], pursuer: ['x1', 'y1', 'theta'],
-                  evader: ['x2', 'y2'] };
-  const game = { pursuer: '0,0,0', evader: '-3,1', v1: '5', v2: '3', turn: '2.5' };
-  const own = {
-    chauffeur: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '10', ...game },
-    gridsweep: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '100', ...game },
-    planesweep: { rho: '0', start: '0,0,0,1,0', tmax: '3', dpmin: '0.001', nmax: '1000', ...game },
-  };
+  const names = setting_names, lists = setting_lists, own = own_settings;
   const max_points = 10000;
-  const program = new URLSearchParams(location.search).get('program');
+  const here = new URLSearchParams(location.search);
+  const program = here.get('program');
   if (!own[program]) {
     $('settings').hidden = true;
     $('sweep').hidden = true;
     return;
   }
-
-  // The panel: the address's settings, else the program's; again when the
-  // browser's Back or Forward shows the page, which may have refilled the
-  // fields with what was typed before.
-  const here = new URLSearchParams(location.search);
-  const fill = () => {
-    for (const n of names) $('set-' + n).value = here.has(n) ? here.get(n) : own[program][n];
-  };
-  fill();
-  window.addEventListener('pageshow', fill);
   for (const id of ['vary', 'vary2']) {
     for (const n of ['rho', 'tmax', 'dpmin', ...lists.start, ...lists.pursuer, ...lists.evader,
                      'v1', 'v2', 'turn']) {
@@ -51,22 +31,7 @@
   }
   $('vary2').add(new Option('(none)', ''), 0);
   $('vary2').value = '';
-
-  // The settings that differ from the program's own.
-  function chosen() {
-    const out = {};
-    for (const n of names) {
-      const v = $('set-' + n).value.trim();
-      if (v !== own[program][n]) out[n] = v;
-    }
-    return out;
-  }
-
-  $('settings').onsubmit = (e) => {
-    e.preventDefault();
-    location.search = new URLSearchParams({ program, ...chosen() }).toString();
-  };
-  $('own-settings').onclick = () => { location.search = '?program=' + program; };
+  const chosen = chosen_settings;
 
   // Value i of a range: the float nearest from + i (to - from) / (count - 1).
   function values(from, to, count) {

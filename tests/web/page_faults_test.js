@@ -490,12 +490,13 @@ async function back_to_a_run(browser, address) {
   const page = await browser.newPage();
   await page.goto(`${address}/?program=gridsweep&nmax=3`);
   await until_settled(page);
-  // Each navigation is started a moment after the call that asks for it has
-  // returned, so that no call waits on a page that is going away.
-  const navigated = (start) => Promise.all([page.waitForNavigation(), page.evaluate(start)]);
-  await page.evaluate(() => { document.getElementById('set-nmax').value = '4'; });
-  await navigated(() => { setTimeout(() => document.getElementById('settings').requestSubmit(), 50); });
-  await until_settled(page);
+  await page.evaluate(() => {
+    document.getElementById('set-nmax').value = '4';
+    document.getElementById('settings').requestSubmit();
+  });
+  await page.waitForFunction(() => new URLSearchParams(location.search).get('nmax') === '4' &&
+                             document.documentElement.dataset.state === 'done',
+                             { timeout: run_timeout_ms });
   await page.evaluate(() => { setTimeout(() => history.back(), 50); });
   // The address's nmax: the address may carry the picture shown too, which
   // the page adds once it shows one.
