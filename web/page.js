@@ -43,6 +43,8 @@ function new_store() {
     exited: false,
     stopped: false,   // by the user
     status: undefined,
+    replay: 0,        // going on after a stop: the lines kept, which the run says again
+    replayed: 0,      // and how many of them it has said
   };
 }
 let store = new_store();
@@ -681,6 +683,7 @@ function set_state(state, status) {
                   stopped: `stopped after ${count()} pictures` };
   $('status').textContent = program && programs.includes(program) ? `${program}: ${words[state]}` : words[state];
   $('stop').disabled = state !== 'running' || !view.worker;
+  $('go-on').disabled = state !== 'stopped';
 }
 
 // The user stops the run: the program ends at once, and its pictures and
@@ -698,6 +701,19 @@ function stop_run() {
   schedule();
 }
 $('stop').onclick = stop_run;
+
+// Go on after a stop: the same run again, the lines and pictures it had
+// kept as they are, the rest added as they come.
+function go_on() {
+  if (root.dataset.state !== 'stopped') return;
+  store.exited = false;
+  store.stopped = false;
+  store.replay = store.lines.length;
+  store.replayed = 0;
+  view.follow = view.shown === count() - 1;
+  run(settings_of(new URLSearchParams(location.search)), store);
+}
+$('go-on').onclick = go_on;
 
 // Something keeps the program from running, or stopped it: said at the top,
 // in data-error, and the controls that need a run are switched off.
@@ -774,12 +790,11 @@ function cannot_run() {
 // given are its own), cancelling the run in progress: the newest run wins.
 // The run shown stays on screen until the new one prints its first line, so
 // that settings the program refuses leave the last good run to look at.
-function run(settings) {
+function run(settings, pending = new_store()) {
   if (view.worker) view.worker.terminate();
   view.worker = null;
   clear_failure();
-  const pending = new_store();
-  view.pending = pending;
+  view.pending = pending === store ? null : pending;
   let worker;
   try {
     worker = new Worker('worker.js');
@@ -812,10 +827,16 @@ function adopt(s) {
   for (const id of ['first', 'previous', 'play', 'next', 'last', 'slider']) $(id).disabled = false;
 }
 
-// One message of a run's worker, into that run's store s.
+// One message of a run's worker, into that run's store s. A run that goes
+// on after a stop says again the s.replay lines s has (the search is the
+// same each time): they are passed over, s.replayed counting them.
 function receive(worker, s, data) {
   if (worker !== view.worker) return;  // a run cancelled or stopped, its messages on their way
   if (data.kind === 'palette') s.palette = data.palette;
+  if (s.replayed < s.replay && (data.kind === 'line' || data.kind === 'error line')) {
+    if (data.kind === 'line') s.replayed++;
+    return;
+  }
   if (data.kind === 'line') {
     if (s !== store) adopt(s);
     keep(data);
@@ -826,6 +847,7 @@ function receive(worker, s, data) {
     $('transcript').append(span);
     $('save-transcript').disabled = view.failed;
     schedule();
+    if (window.page_test_stop_at_line === store.lines.length) stop_run();  // a test's hook
   }
   if (data.kind === 'error line') s.errors.push(data.line);
   if (data.kind === 'exit' && window.page_test_hold_end) {  // a test's hook: the end waits

@@ -57,8 +57,8 @@
     return s;
   }
 
-  const sweep = { axes: [], results: [], running: 0, next: 0, done: 0, refused: 0, total: 0,
-                  workers: [], header: '' };
+  const sweep = { axes: [], results: [], running: 0, queue: [], done: 0, refused: 0, total: 0,
+                  workers: [], header: '' };  // queue: the points still to start
   window.sweep_results = sweep.results;  // for a script or a test
 
   // Point i's settings, the first axis varying slowest, as in pursuit sweep.
@@ -103,6 +103,7 @@
       $('sweep-save').disabled = !sweep.header;
       schedule_plot();
       if (sweep.done === sweep.total) finish_all();
+      else if (window.page_test_sweep_stop_at === sweep.done) $('sweep-stop').click();  // a test's hook
       else start_points();
     };
     worker.onerror = (e) => {
@@ -113,9 +114,9 @@
 
   function start_points() {
     const cores = navigator.hardwareConcurrency || 4;
-    while (sweep.running < cores && sweep.next < sweep.total) {
+    while (sweep.running < cores && sweep.queue.length > 0) {
       sweep.running++;
-      run_point(sweep.next++);
+      run_point(sweep.queue.shift());
     }
   }
 
@@ -140,6 +141,7 @@
     root.dataset.sweep = state;
     $('sweep-run').disabled = false;
     $('sweep-stop').disabled = true;
+    $('sweep-go-on').disabled = state !== 'stopped';
   }
 
   // The user stops the sweep: its searches end at once; the points done stay.
@@ -147,15 +149,22 @@
     if (root.dataset.sweep !== 'running') return;
     for (const w of sweep.workers) w.terminate();
     sweep.workers = [];
-    sweep.next = sweep.total;
+    sweep.queue = [];
     sweep.running = 0;
     say(`stopped: ${sweep.done} of ${sweep.total} points`);
     finish('stopped');
   };
 
+  // Go on after a stop: the points not yet found, in grid order.
+  $('sweep-go-on').onclick = () => {
+    if (root.dataset.sweep !== 'stopped') return;
+    for (let i = 0; i < sweep.total; i++) if (!sweep.results[i]) sweep.queue.push(i);
+    going();
+  };
+
   function fail(why) {
     for (const w of sweep.workers) w.terminate();
-    sweep.next = sweep.total;
+    sweep.queue = [];
     say('the sweep stopped: ' + why.trim());
     finish('error');
   }
@@ -196,16 +205,21 @@
     sweep.results.length = 0;
     sweep.header = '';
     sweep.running = 0;
-    sweep.next = 0;
+    sweep.queue = [...Array(sweep.total).keys()];
     sweep.done = 0;
     sweep.refused = 0;
     keep_in_address();
+    $('sweep-save').disabled = true;
+    going();
+  }
+
+  function going() {
     root.dataset.sweep = 'running';
     $('sweep-run').disabled = true;
     $('sweep-stop').disabled = false;
-    $('sweep-save').disabled = true;
+    $('sweep-go-on').disabled = true;
     say(`sweeping ${sweep.total} points`);
-    $('sweep-progress').textContent = `0 of ${sweep.total} points`;
+    $('sweep-progress').textContent = `${sweep.done} of ${sweep.total} points`;
     schedule_plot();
     start_points();
   }

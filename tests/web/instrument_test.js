@@ -9,6 +9,8 @@
 // - Back and Forward between the page's runs rerun what the address says;
 // - the evader's start dragged on the picture, and the pursuer's heading
 //   turned from the keyboard, rerun from where they are put;
+// - a run and a sweep stopped go on to what pursuit run and pursuit sweep
+//   give whole;
 // - copy link hands the clipboard the address of the run and the picture
 //   shown, which opened again shows them;
 // - ?embed=1 shows the picture and its controls only, and fits its frame.
@@ -173,6 +175,48 @@ async function dragged(browser, address) {
   await page.close();
 }
 
+// A run stopped (by a hook, after its fourth line) goes on: its transcript is
+// then pursuit run's whole, no line twice; a sweep stopped after its third
+// point goes on, and its CSV is pursuit sweep's.
+async function going_on(browser, address) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { window.page_test_stop_at_line = 4; });
+  await page.goto(`${address}/?program=gridsweep&nmax=12`);
+  const stopped = await settled(page, { nmax: '12' });
+  const lines = stopped.text.split('\n').length - 1;
+  await page.evaluate(() => { window.page_test_stop_at_line = 0; document.getElementById('go-on').click(); });
+  const whole = await settled(page, { nmax: '12' });
+  const want = native_run(['--nmax', '12']);
+  check(stopped.state === 'stopped' && lines === 4 && whole.state === 'done' && whole.text === want.text &&
+        same_pixels(whole.pixels, want.pixels) === 0,
+        'a stopped run goes on to pursuit run\'s whole transcript and picture',
+        `${stopped.state} after ${lines} lines, then ${whole.state}`);
+
+  await page.evaluate(() => {
+    window.page_test_sweep_stop_at = 3;
+    window.saved = [];
+    URL.createObjectURL = (blob) => { blob.text().then((t) => window.saved.push(t)); return 'blob:'; };
+    HTMLAnchorElement.prototype.click = () => {};
+    const set = { vary: 'rho', from: '0', to: '1', count: '12', vary2: '' };
+    for (const [id, v] of Object.entries(set)) document.getElementById(id).value = v;
+    document.getElementById('sweep-run').click();
+  });
+  await page.waitForFunction(() => document.documentElement.dataset.sweep === 'stopped',
+                             { timeout: run_timeout_ms });
+  const found = await page.evaluate(() => window.sweep_results.filter(Boolean).length);
+  await page.evaluate(() => { window.page_test_sweep_stop_at = 0; document.getElementById('sweep-go-on').click(); });
+  await page.waitForFunction(() => document.documentElement.dataset.sweep !== 'running',
+                             { timeout: run_timeout_ms });
+  await page.evaluate(() => document.getElementById('sweep-save').click());
+  await page.waitForFunction(() => window.saved.length > 0, { timeout: 10000 });
+  const csv = await page.evaluate(() => window.saved[0]);
+  const want_csv = execFileSync(native, ['sweep', 'gridsweep', '--nmax', '12', '--vary', 'rho=0:1:12'],
+                                { encoding: 'utf8' });
+  check(found === 3 && csv === want_csv, 'a stopped sweep goes on to pursuit sweep\'s CSV',
+        `${found} points at the stop; ${csv.length} bytes, not ${want_csv.length}`);
+  await page.close();
+}
+
 async function copy_link(browser, address) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
@@ -220,7 +264,7 @@ async function embedded(browser, address) {
 async function main() {
   const { server, address } = await serve(site);
   try {
-    for (const group of [sliders_and_refusals, dragged, copy_link, embedded]) {
+    for (const group of [sliders_and_refusals, dragged, going_on, copy_link, embedded]) {
       const browser = await launch(browser_name);
       try {
         await group(browser, address);

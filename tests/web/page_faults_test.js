@@ -284,7 +284,7 @@ async function idle(browser, address) {
 
 // A search that would never end (dpmin 0, nmax 100,000,000) stops at once
 // when stop is clicked, once it has drawn three pictures: data-state
-// stopped, no line after it (looked at again half a second later), and its
+// stopped within 100 ms, no line after it (looked at again half a second later), and its
 // pictures there to go through. So does a sweep, once a point is done: its
 // points stay, and no more come.
 async function stopping(browser, address) {
@@ -294,8 +294,9 @@ async function stopping(browser, address) {
                              { timeout: run_timeout_ms });
   const lines = () => page.$eval('#transcript', (t) => t.children.length);
   const at_stop = await page.evaluate(() => {
+    const t0 = performance.now();
     document.getElementById('stop').click();
-    return { state: document.documentElement.dataset.state,
+    return { state: document.documentElement.dataset.state, ms: performance.now() - t0,
              lines: document.getElementById('transcript').children.length };
   });
   await new Promise((r) => setTimeout(r, 500));
@@ -308,7 +309,7 @@ async function stopping(browser, address) {
     stop: document.getElementById('stop').disabled,
     save: document.getElementById('save-transcript').disabled,
     status: document.getElementById('status').textContent }));
-  check(at_stop.state === 'stopped' && later === at_stop.lines && after.picture === '1' &&
+  check(at_stop.state === 'stopped' && at_stop.ms < 100 && later === at_stop.lines && after.picture === '1' &&
         after.stop && !after.save && /gridsweep: stopped after \d+ pictures/.test(after.status),
         'a run that never ends stops at the click of stop, its pictures kept',
         JSON.stringify({ at_stop, later, after }));
