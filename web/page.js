@@ -59,27 +59,28 @@ const view = {
 
 // ---- the store ----
 
-function keep(data) {
+// A run's message into store s: its entries and its pictures' starts and facts.
+function keep(s, data) {
   const { entries, starts, facts } = data;
-  if (store.used + entries.length > store.entries.length) {
-    let size = store.entries.length;
-    while (size < store.used + entries.length) size *= 2;
+  if (s.used + entries.length > s.entries.length) {
+    let size = s.entries.length;
+    while (size < s.used + entries.length) size *= 2;
     const bigger = new Uint32Array(size);
-    bigger.set(store.entries.subarray(0, store.used));
-    store.entries = bigger;
+    bigger.set(s.entries.subarray(0, s.used));
+    s.entries = bigger;
   }
-  store.entries.set(entries, store.used);
-  store.used += entries.length;
-  store.starts.push(...starts);
-  store.facts.push(...facts);
+  s.entries.set(entries, s.used);
+  s.used += entries.length;
+  s.starts.push(...starts);
+  s.facts.push(...facts);
 }
 
-function count() { return store.starts.length; }
+function count(s = store) { return s.starts.length; }
 
 // Picture k's entries: from its start to the next picture's, or to the end.
-function range(k) {
-  const end = k + 1 < count() ? store.starts[k + 1] : store.used;
-  return [store.starts[k], end];
+function range(k, s = store) {
+  const end = k + 1 < count(s) ? s.starts[k + 1] : s.used;
+  return [s.starts[k], end];
 }
 
 // A canvas drawn at the screen's own pixels, so that its lines and text are
@@ -122,16 +123,17 @@ function line_of(k) {
 
 // ---- the exact picture ----
 
-function draw_picture(k) {
-  const ctx = $('picture').getContext('2d');
+// Picture k of store s on a canvas of the picture's own size.
+function draw_picture(k, s = store, canvas = $('picture')) {
+  const ctx = canvas.getContext('2d');
   const image = ctx.createImageData(width, height);
   const px = new Uint32Array(image.data.buffer);
   const as_abgr = (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >>> 16 & 0xFF);
-  px.fill(as_abgr(store.palette[0]));
-  const [from, to] = range(k);
+  px.fill(as_abgr(s.palette[0]));
+  const [from, to] = range(k, s);
   for (let i = from; i < to; i++) {
-    const e = store.entries[i];
-    px[e >>> 4] = as_abgr(store.palette[e & 15]);
+    const e = s.entries[i];
+    px[e >>> 4] = as_abgr(s.palette[e & 15]);
   }
   ctx.putImageData(image, 0, 0);
 }
@@ -555,6 +557,7 @@ function render() {
   mark_lines(k);
   place_handles();
   keep_address();
+  document.dispatchEvent(new CustomEvent('shown', { detail: k }));  // for the run beside
   // Done once the program has ended and its final picture (or the one the
   // user went to) is what the page shows.
   if (store.exited && !store.stopped && !view.worker && root.dataset.state === 'running') {
@@ -839,7 +842,7 @@ function receive(worker, s, data) {
   }
   if (data.kind === 'line') {
     if (s !== store) adopt(s);
-    keep(data);
+    keep(store, data);
     store.lines.push(data.line);
     store.line_picture.push(count() - 1);
     const span = document.createElement('span');
@@ -912,6 +915,8 @@ function rerun(push) {
   for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
     if ($(box).checked) at.set(name, '1');
   if (embedded) at.set('embed', '1');
+  const beside = new URLSearchParams(location.search).get('compare');
+  if (beside !== null) at.set('compare', beside);
   if (push) history.pushState(null, '', '?' + at.toString());
   else history.replaceState(null, '', '?' + at.toString());
   view.wanted = null;

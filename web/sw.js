@@ -3,7 +3,7 @@
 // once) and from this cache when it cannot.
 'use strict';
 const cache_name = 'pursuit-page';
-const files = ['./', 'index.html', 'settings.js', 'page.js', 'sweep.js', 'worker.js', 'programs.js', 'pursuit.js',
+const files = ['./', 'index.html', 'settings.js', 'page.js', 'sweep.js', 'compare.js', 'worker.js', 'programs.js', 'pursuit.js',
                'chauffeur.wasm', 'gridsweep.wasm', 'planesweep.wasm', 'pursuit.wasm'];
 
 self.addEventListener('install', (e) => {

@@ -11,9 +11,13 @@
 //   turned from the keyboard, rerun from where they are put;
 // - a run and a sweep stopped go on to what pursuit run and pursuit sweep
 //   give whole;
+// - ?compare= runs another run beside, at the same scale, with the
+//   differences of the final costs;
 // - copy link hands the clipboard the address of the run and the picture
 //   shown, which opened again shows them;
-// - ?embed=1 shows the picture and its controls only, and fits its frame.
+// - ?embed=1 shows the picture and its controls only, and fits its frame;
+// - axe-core finds nothing serious among the sliders, handles and the run
+//   beside.
 // PURSUIT is the native pursuit program, EXPECTED_PICTURES the native tool
 // that writes a search's pictures.
 'use strict';
@@ -21,7 +25,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch } = require('./browser');
+const { serve, launch, serious_violations } = require('./browser');
 
 const [site, native, expected_tool, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -217,6 +221,43 @@ async function going_on(browser, address) {
   await page.close();
 }
 
+// ?compare=: the run beside is pursuit run's for its settings, its final
+// picture exact and as wide as the page's own, and each final cost's
+// difference the printed figures' exactly.
+async function side_by_side(browser, address) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.goto(`${address}/?program=gridsweep&nmax=5&compare=${encodeURIComponent('rho=0.5&nmax=5')}`);
+  const a = await settled(page, { nmax: '5' });
+  await page.waitForFunction(() => document.documentElement.dataset.compare === 'done',
+                             { timeout: run_timeout_ms });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const b = await page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    const d = $('picture-b').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const pixels = new Array(640 * 480);
+    for (let i = 0; i < pixels.length; i++) pixels[i] = d[4 * i] << 16 | d[4 * i + 1] << 8 | d[4 * i + 2];
+    return { text: $('transcript-b').textContent, pixels,
+             widths: [$('picture').getBoundingClientRect().width, $('picture-b').getBoundingClientRect().width],
+             rows: [...$('differences').tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent)) };
+  });
+  const want_a = native_run(['--nmax', '5']), want_b = native_run(['--rho', '0.5', '--nmax', '5']);
+  // The final costs as printed, in millionths, and their differences.
+  const finals = (text) => /\nsl1=(\S+) sl2=(\S+)/.exec(text.slice(text.indexOf('\n\n'))).slice(1);
+  const millionths = (t) => Math.round(Number(t) * 1e6);
+  const fa = finals(want_a.text), fb = finals(want_b.text);
+  const want_rows = ['sl1', 'sl2'].map((name, i) =>
+    [name, fa[i], fb[i], ((millionths(fa[i]) - millionths(fb[i])) / 1e6).toFixed(6)]);
+  check(a.text === want_a.text && b.text === want_b.text && same_pixels(b.pixels, want_b.pixels) === 0 &&
+        Math.abs(b.widths[0] - b.widths[1]) <= 1 && JSON.stringify(b.rows) === JSON.stringify(want_rows),
+        'two runs side by side: the other pursuit run\'s, at the same scale, the costs\' differences exact',
+        JSON.stringify({ widths: b.widths, rows: b.rows, want_rows }));
+  const violations = await serious_violations(page);
+  check(violations.length === 0, 'the sliders, handles and the run beside: axe-core finds nothing serious',
+        violations.join('; '));
+  await page.close();
+}
+
 async function copy_link(browser, address) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
@@ -264,7 +305,7 @@ async function embedded(browser, address) {
 async function main() {
   const { server, address } = await serve(site);
   try {
-    for (const group of [sliders_and_refusals, dragged, going_on, copy_link, embedded]) {
+    for (const group of [sliders_and_refusals, dragged, going_on, side_by_side, copy_link, embedded]) {
       const browser = await launch(browser_name);
       try {
         await group(browser, address);
