@@ -987,7 +987,7 @@ function set_sliders() {
 // where the panel's settings put them (turned by rho, as the game turns
 // them): dragged (mouse or touch), or moved with the arrow keys (0.1 a
 // step, the heading 0.05 rad), they set those settings and rerun at once.
-const heading_reach = 1.5;  // units from the pursuer's start to its heading's handle
+const heading_reach = 48;  // CSS pixels from the pursuer's start to its heading's handle
 const key_step = 0.1, key_turn = 0.05;
 const decimals = 2;         // of a dragged value: a picture pixel is 0.04 units
 
@@ -1001,18 +1001,25 @@ function game_in_panel() {
 
 const turn_by = (a, x, y) => [x * Math.cos(a) - y * Math.sin(a), x * Math.sin(a) + y * Math.cos(a)];
 
-// Where each handle lies in the world, for the panel's game.
+// Where the players' starts lie in the world, and the pursuer's heading
+// there, for the panel's game.
 function handle_points(g) {
-  const [px, py] = turn_by(g.rho, g.x1, g.y1), a = g.theta + g.rho;
-  return { pursuer: [px, py], evader: turn_by(g.rho, g.x2, g.y2),
-           heading: [px + heading_reach * Math.cos(a), py + heading_reach * Math.sin(a)] };
+  return { pursuer: turn_by(g.rho, g.x1, g.y1), evader: turn_by(g.rho, g.x2, g.y2),
+           heading: g.theta + g.rho };
 }
 
 function place_handles() {
   const g = game_in_panel(), box = $('view').getBoundingClientRect();
   const m = picture_mapping(box.width / width), points = g && handle_points(g);
+  // The heading's handle at a touch target's distance from the pursuer's,
+  // whatever the picture's scale.
+  const place = (player) => {
+    if (player !== 'heading') return at(m, ...points[player]);
+    const [x, y] = at(m, ...points.pursuer);
+    return [x + heading_reach * Math.cos(points.heading), y - heading_reach * Math.sin(points.heading)];
+  };
   for (const handle of document.querySelectorAll('.handle')) {
-    const p = points && at(m, ...points[handle.dataset.player]);
+    const p = points && place(handle.dataset.player);
     handle.hidden = !p || count() === 0 || p[0] < 0 || p[1] < 0 || p[0] > box.width || p[1] > box.height;
     if (handle.hidden) continue;
     handle.style.left = p[0] + 'px';
@@ -1069,7 +1076,7 @@ for (const handle of document.querySelectorAll('.handle')) {
     e.preventDefault();
     const p = handle_points(g);
     if (player === 'heading') {
-      const turn = (d[0] ? -d[0] : d[1]) * key_turn, a = g.theta + g.rho + turn;
+      const a = p.heading + (d[0] ? -d[0] : d[1]) * key_turn;
       move_handle(player, p.pursuer[0] + Math.cos(a), p.pursuer[1] + Math.sin(a));
     } else {
       move_handle(player, p[player][0] + d[0] * key_step, p[player][1] + d[1] * key_step);
