@@ -1,5 +1,5 @@
-// The page's settings and sweep view in headless Chromium:
-//   node settings_test.js SITE PURSUIT
+// The page's settings and sweep view in headless Chromium or Firefox:
+//   node settings_test.js SITE PURSUIT BROWSER
 // opens ?program=gridsweep with settings in the address and checks that the
 // transcript is what the native `pursuit run` prints for them (less the
 // window's error line) and that the panel shows them; runs a sweep of one
@@ -13,12 +13,12 @@
 const { execFileSync } = require('child_process');
 const { serve, launch } = require('./browser');
 
-const [site, native] = process.argv.slice(2);
+const [site, native, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
 let failures = 0;
 
 function check(ok, what, detail) {
-  console.log(`${ok ? 'ok' : 'not ok'} - settings: ${what}${ok || !detail ? '' : ': ' + detail}`);
+  console.log(`${ok ? 'ok' : 'not ok'} - settings in ${browser_name}: ${what}${ok || !detail ? '' : ': ' + detail}`);
   if (!ok) failures++;
 }
 
@@ -76,7 +76,7 @@ async function sweep_on_page(page, fields) {
 
 async function main() {
   const { server, address } = await serve(site);
-  const browser = await launch();
+  const browser = await launch(browser_name);
   try {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(catch_saves);
