@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
         if (last < 4) throw usage_error("no N");
         prog = read_request(run_command, request).prog;
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "expected_pictures: %s\nusage: expected_pictures PROGRAM DIR N... [-- SETTINGS]\n",
-                     e.what());
+        std::fprintf(
+            stderr,
+            "expected_pictures: %s\nusage: expected_pictures PROGRAM DIR N... [-- SETTINGS]\n",
+            e.what());
         return 2;
     }
     int console = dup(1);  // the searches' lines are not wanted here
