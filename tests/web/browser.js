@@ -45,17 +45,17 @@ function launch(name = 'chromium', options = {}) {
   return browsers[name](options);
 }
 
-// axe-core's checks on the page as it stands: the violations of impact
-// serious or critical, each as "rule: what, where".
-async function serious_violations(page) {
+// axe-core's checks on the page as it stands: its violations of every
+// impact, each as "impact rule: what, where".
+async function axe_violations(page) {
   const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
   await page.evaluate(axe);
   const found = await page.evaluate(async () => {
     const result = await window.axe.run(document);
-    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+    return result.violations
+      .map((v) => `${v.impact} ${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
   });
   return found;
 }
 
-module.exports = { serve, launch, serious_violations };
+module.exports = { serve, launch, axe_violations };

@@ -16,7 +16,7 @@
 // - copy link hands the clipboard the address of the run and the picture
 //   shown, which opened again shows them;
 // - ?embed=1 shows the picture and its controls only, and fits its frame;
-// - axe-core finds nothing serious among the sliders, handles and the run
+// - axe-core finds no violation among the sliders, handles and the run
 //   beside.
 // PURSUIT is the native pursuit program, EXPECTED_PICTURES the native tool
 // that writes a search's pictures.
@@ -25,7 +25,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, serious_violations } = require('./browser');
+const { serve, launch, axe_violations } = require('./browser');
 
 const [site, native, expected_tool, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -252,8 +252,8 @@ async function side_by_side(browser, address) {
         Math.abs(b.widths[0] - b.widths[1]) <= 1 && JSON.stringify(b.rows) === JSON.stringify(want_rows),
         'two runs side by side: the other pursuit run\'s, at the same scale, the costs\' differences exact',
         JSON.stringify({ widths: b.widths, rows: b.rows, want_rows }));
-  const violations = await serious_violations(page);
-  check(violations.length === 0, 'the sliders, handles and the run beside: axe-core finds nothing serious',
+  const violations = await axe_violations(page);
+  check(violations.length === 0, 'the sliders, handles and the run beside: axe-core finds no violation',
         violations.join('; '));
   await page.close();
 }
@@ -289,7 +289,9 @@ async function embedded(browser, address) {
   await page.goto(`${address}/?program=gridsweep&nmax=5&embed=1`);
   await settled(page, { nmax: '5' });
   const seen = await page.evaluate(() => {
-    const shows = (sel) => { const e = document.querySelector(sel); return !!e && e.getClientRects().length > 0; };
+    // Shown: laid out larger than a pixel (the header stays, a pixel wide, for screen readers).
+    const shows = (sel) => { const e = document.querySelector(sel), r = e && e.getBoundingClientRect();
+                             return !!r && r.width > 1 && r.height > 1; };
     return { hidden: ['header', '#side', '#transcript-panel', '.keys'].filter(shows),
              shown: ['#view', '#controls', '#shown', '#full-page'].filter((s) => !shows(s)),
              fits: document.documentElement.scrollHeight <= innerHeight &&
@@ -299,6 +301,8 @@ async function embedded(browser, address) {
   check(seen.hidden.length === 0 && seen.shown.length === 0 && seen.fits &&
         seen.whole === '?program=gridsweep&nmax=5',
         '?embed=1: the picture and its controls only, fitting the frame', JSON.stringify(seen));
+  const violations = await axe_violations(page);
+  check(violations.length === 0, '?embed=1: axe-core finds no violation', violations.join('; '));
   await page.close();
 }
 

@@ -35,7 +35,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, serious_violations } = require('./browser');
+const { serve, launch, axe_violations } = require('./browser');
 
 const [site, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -251,7 +251,7 @@ async function layouts(browser, address) {
 
 // With no program chosen the page welcomes: the three programs, each a link
 // that runs it, and none of the run's panels, which would be empty and do
-// nothing (no button, canvas or field shows); axe-core finds nothing serious.
+// nothing (no button, canvas or field shows); axe-core finds no violation.
 async function idle(browser, address) {
   const page = await browser.newPage();
   await page.goto(`${address}/`);
@@ -271,8 +271,8 @@ async function idle(browser, address) {
         JSON.stringify(s.links) === JSON.stringify(['?program=chauffeur', '?program=gridsweep',
                                                     '?program=planesweep']),
         'no program: the welcome, and no empty panel', JSON.stringify(s));
-  const violations = await serious_violations(page);
-  check(violations.length === 0, 'no program: axe-core finds nothing serious', violations.join('; '));
+  const violations = await axe_violations(page);
+  check(violations.length === 0, 'no program: axe-core finds no violation', violations.join('; '));
   await Promise.all([page.waitForNavigation(), page.click('#welcome a[href="?program=gridsweep"]')]);
   const after = await until_settled(page);
   const welcome_after = await page.evaluate(
@@ -344,7 +344,7 @@ async function stopping(browser, address) {
 
 // Settings the program refuses: each said at the top (data-error too) and
 // beside its field, in the page's words (rho, not --rho), the field marked
-// invalid, play off, nothing in About; axe-core finds nothing serious.
+// invalid, play off, nothing in About; axe-core finds no violation.
 async function refusals(browser, address) {
   const cases = [
     ['rho=abc', 'rho', "rho is not a number: 'abc'"],
@@ -369,8 +369,8 @@ async function refusals(browser, address) {
     check(ok, `${setting}: refused at the top and beside its field, in the page's words`,
           JSON.stringify({ s, field }));
     if (setting === 'rho=abc') {
-      const violations = await serious_violations(page);
-      check(violations.length === 0, 'a refused setting: axe-core finds nothing serious',
+      const violations = await axe_violations(page);
+      check(violations.length === 0, 'a refused setting: axe-core finds no violation',
             violations.join('; '));
     }
     await page.close();
@@ -453,8 +453,8 @@ async function spoken(browser, address) {
 }
 
 // With prefers-color-scheme dark: the page's background is dark, the plot's
-// text is drawn in light ink (no dark ink on it), and axe-core finds nothing
-// serious, contrast included. A screenshot is left in SHOT_DIR when given.
+// text is drawn in light ink (no dark ink on it), and axe-core finds no
+// violation, contrast included. A screenshot is left in SHOT_DIR when given.
 async function dark(browser, address) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
@@ -478,8 +478,8 @@ async function dark(browser, address) {
   });
   check(seen.background < 0.15 && seen.light > 20 && seen.dark_ink === 0,
         'a dark theme: the page dark, the plot in light ink', JSON.stringify(seen));
-  const violations = await serious_violations(page);
-  check(violations.length === 0, 'a dark theme: axe-core finds nothing serious', violations.join('; '));
+  const violations = await axe_violations(page);
+  check(violations.length === 0, 'a dark theme: axe-core finds no violation', violations.join('; '));
   if (process.env.SHOT_DIR)
     await page.screenshot({ path: path.join(process.env.SHOT_DIR, `dark-${browser_name}.png`) });
   await page.close();

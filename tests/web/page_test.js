@@ -5,8 +5,8 @@
 // picture is shown, the transcript pane is the program's output byte for
 // byte, the canvas holds the final picture's exact pixels, the slider's
 // pictures are those the native search drew then (for gridsweep) with the
-// figures it had then, the keys move through them, axe-core finds nothing
-// serious with the overlay off or on, ?picture=3 shows picture 3 exactly, and
+// figures it had then, the keys move through them, axe-core finds no
+// violation with the overlay off or on, ?picture=3 shows picture 3 exactly, and
 // the page meets no error. EXPECTED_PICTURES is the native tool that writes
 // those pictures and steps; TRANSCRIPTS the folder of the runs without a window.
 'use strict';
@@ -14,7 +14,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, serious_violations } = require('./browser');
+const { serve, launch, axe_violations } = require('./browser');
 
 const [site, program, expected_tool, transcripts, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 180000;
@@ -166,8 +166,8 @@ async function main() {
         if (box.checked !== on) box.click();
       }, overlay);
       await page.evaluate(next_frames);
-      const found = await serious_violations(page);
-      check(found.length === 0, `axe-core finds nothing serious, the overlay ${overlay ? 'on' : 'off'}`,
+      const found = await axe_violations(page);
+      check(found.length === 0, `axe-core finds no violation, the overlay ${overlay ? 'on' : 'off'}`,
             found.join('; '));
     }
 
