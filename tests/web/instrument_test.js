@@ -7,8 +7,9 @@
 //   data-error, and the run before stays on screen with its controls on; the
 //   next good run takes all of it back;
 // - Back and Forward between the page's runs rerun what the address says;
-// - the evader's start dragged on the picture, and the pursuer's heading
-//   turned from the keyboard, rerun from where they are put;
+// - the evader's start dragged on the picture with the mouse, the pursuer's
+//   with a finger on a phone (Chromium), and the pursuer's heading turned from the
+//   keyboard, rerun from where they are put;
 // - a run and a sweep stopped go on to what pursuit run and pursuit sweep
 //   give whole;
 // - ?compare= runs another run beside, at the same scale, with the
@@ -177,6 +178,30 @@ async function dragged(browser, address) {
   check(turned.state === 'done' && turned.text === want_turned.text,
         'the pursuer\'s heading turned from the keyboard on its handle', turned.search);
   await page.close();
+
+  // On a phone, the pursuer's start moved by a finger: in Chromium, since
+  // Firefox ESR's WebDriver BiDi fails to make touches (input.performActions
+  // says NS_ERROR_ILLEGAL_VALUE); both take the same pointer events.
+  if (browser_name !== 'chromium') return;
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  await phone.goto(`${address}/?program=gridsweep&nmax=5`);
+  await settled(phone, { nmax: '5' });
+  const [tx, ty] = await phone.$eval('#handle-pursuer', (e) => { const r = e.getBoundingClientRect();
+                                                                return [r.left + r.width / 2, r.top + r.height / 2]; });
+  await phone.touchscreen.touchStart(Math.round(tx), Math.round(ty));
+  await phone.touchscreen.touchMove(Math.round(tx) + 20, Math.round(ty) - 15);
+  await phone.touchscreen.touchMove(Math.round(tx) + 40, Math.round(ty) - 30);
+  await phone.touchscreen.touchEnd();
+  await phone.waitForFunction(() => new URLSearchParams(location.search).get('pursuer') !== null,
+                              { timeout: 10000 });
+  const touched = await settled(phone, { nmax: '5' });
+  const pursuer = new URLSearchParams(touched.search).get('pursuer');
+  const [x1, y1] = pursuer.split(',').map(Number);
+  const want_touched = native_run(['--pursuer', pursuer, '--nmax', '5']);
+  check(touched.state === 'done' && x1 > 0 && y1 > 0 && touched.text === want_touched.text,
+        'on a phone, the pursuer dragged by a finger', pursuer);
+  await phone.close();
 }
 
 // A run stopped (by a hook, after its fourth line) goes on: its transcript is
