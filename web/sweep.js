@@ -139,6 +139,7 @@
 
   function finish(state) {
     root.dataset.sweep = state;
+    if (state !== 'error') tabulate();
     $('sweep-run').disabled = false;
     $('sweep-stop').disabled = true;
     $('sweep-go-on').disabled = state !== 'stopped';
@@ -326,14 +327,50 @@
     $('sweep-value').textContent = i >= 0 ? point_text(i) : '';
   };
   $('sweep-plot').onmouseleave = () => { $('sweep-value').textContent = ''; };
-  // A click on a point opens its run: the page with that point's settings.
-  $('sweep-plot').onclick = (e) => {
-    const i = point_under(e), r = sweep.results[i];
-    if (i < 0 || !r || r.refused) return;
+  // The address of point i's run: the page with that point's settings.
+  function run_address(i) {
     const settings = point_settings(varied_at(i)), wanted = { program };
     for (const n of names) if (settings[n] !== own[program][n]) wanted[n] = settings[n];
-    location.search = new URLSearchParams(wanted).toString();
+    return '?' + new URLSearchParams(wanted).toString();
+  }
+  // A click on a point opens its run.
+  $('sweep-plot').onclick = (e) => {
+    const i = point_under(e), r = sweep.results[i];
+    if (i >= 0 && r && !r.refused) location.search = run_address(i);
   };
+
+  // The sweep as a table, for the keyboard and a screen reader: each point in
+  // grid order, its settings, its costs (or why it was refused) and a link
+  // to its run. Made again at the sweep's end or stop.
+  function tabulate() {
+    const table = $('sweep-table').querySelector('table');
+    table.tHead.rows[0].textContent = '';
+    for (const text of [...sweep.axes.map((a) => a.name), 'sl1', 'sl2', 'its run']) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = text;
+      table.tHead.rows[0].append(th);
+    }
+    const body = table.tBodies[0];
+    body.textContent = '';
+    sweep.results.forEach((r, i) => {
+      if (!r) return;
+      const row = body.insertRow();
+      for (const v of r.values) row.insertCell().textContent = String(v);
+      if (r.refused) {
+        const why = row.insertCell();
+        why.colSpan = 3;
+        why.textContent = 'refused: ' + r.refused;
+        return;
+      }
+      for (const v of [r.sl1, r.sl2]) row.insertCell().textContent = v.toFixed(6);
+      const link = document.createElement('a');
+      link.href = run_address(i);
+      link.textContent = 'open';
+      row.insertCell().append(link);
+    });
+    $('sweep-table').hidden = false;
+  }
 
   // The final costs against one setting, or a map of sl1 over two.
   function draw() {

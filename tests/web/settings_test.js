@@ -6,7 +6,8 @@
 // setting and a map of two, each point's final costs against the native
 // `pursuit sweep` rows, and its saved CSV that sweep's bytes; the sweep kept
 // in the address and run again from it; a map's values under the pointer
-// where its labels are, and a click that opens a point's run; a point the
+// where its labels are, a click that opens a point's run, and the same as a
+// table of links; a point the
 // program refuses marked while the rest go on; a sweep that cannot run says
 // why, once. PURSUIT is the native pursuit program.
 'use strict';
@@ -151,6 +152,17 @@ async function main() {
     check(labels.length >= 2 && under.every(([v, text]) => text.includes(`py2=${v}:`)) &&
           under.every(([, text]) => /^px2=-1 py2=\S+: sl1=/.test(text)),
           'a map\'s value under the pointer, the labels at their cells', JSON.stringify(under));
+    // The same as a table, each point a row with a link to its run.
+    const table = await page.evaluate(() => {
+      const t = document.querySelector('#sweep-table table');
+      return { head: [...t.tHead.rows[0].cells].map((c) => c.textContent),
+               rows: [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent)),
+               link: t.tBodies[0].rows[1].querySelector('a').getAttribute('href') };
+    });
+    check(table.head.join() === 'px2,py2,sl1,sl2,its run' && table.rows.length === 6 &&
+          JSON.stringify(table.rows.map((r) => [r[2], r[3]])) === JSON.stringify(want2) &&
+          table.link === '?program=gridsweep&rho=0.5&start=0%2C0%2C0%2C-1%2C1%2C0&nmax=20',
+          'the sweep as a table: each point, its costs and a link to its run', JSON.stringify(table));
     await Promise.all([page.waitForNavigation(),
                        page.mouse.click(box.x + labels[labels.length - 1][1], box.y + box.h - 50)]);
     await page.waitForFunction(() => document.documentElement.dataset.state !== 'running',
