@@ -79,8 +79,8 @@ build_web() {
 }
 
 # The files of the built page that a web server hosts.
-web_site_files=(index.html settings.js page.js sweep.js compare.js worker.js sw.js programs.js
-                pursuit.js chauffeur.wasm gridsweep.wasm planesweep.wasm pursuit.wasm)
+web_site_files=(index.html settings.js page.js panel.js sweep.js compare.js worker.js sw.js
+                programs.js pursuit.js chauffeur.wasm gridsweep.wasm planesweep.wasm pursuit.wasm)
 
 # The build's lines less those that say nothing was done.
 progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }

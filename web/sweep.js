@@ -473,5 +473,6 @@
   }
 
   schedule_plot();
-  from_address();
+  // After the page's start, which fills the panel the points take their settings from.
+  document.addEventListener('DOMContentLoaded', from_address);
 })();
