@@ -58,4 +58,26 @@ async function axe_violations(page) {
   return found;
 }
 
-module.exports = { serve, launch, axe_violations };
+// Runs each group of checks (a function of a browser and the site's address)
+// in a browser of its own, on the site served: headless Chromium has ended
+// itself here once one browser had opened some twenty pages. GROUPS=a,b in
+// the environment runs only the groups of those names; options_of(group)
+// gives the browser's launch options.
+async function in_browsers(site, name, groups, options_of = () => ({})) {
+  const { server, address } = await serve(site);
+  const asked = process.env.GROUPS ? process.env.GROUPS.split(',') : null;
+  try {
+    for (const group of groups.filter((g) => !asked || asked.includes(g.name))) {
+      const browser = await launch(name, options_of(group));
+      try {
+        await group(browser, address);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    server.kill();
+  }
+}
+
+module.exports = { serve, launch, axe_violations, in_browsers };

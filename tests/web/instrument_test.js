@@ -26,7 +26,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, axe_violations } = require('./browser');
+const { axe_violations, in_browsers } = require('./browser');
 
 const [site, native, expected_tool, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -331,20 +331,9 @@ async function embedded(browser, address) {
   await page.close();
 }
 
-async function main() {
-  const { server, address } = await serve(site);
-  try {
-    for (const group of [sliders_and_refusals, dragged, going_on, side_by_side, copy_link, embedded]) {
-      const browser = await launch(browser_name);
-      try {
-        await group(browser, address);
-      } finally {
-        await browser.close();
-      }
-    }
-  } finally {
-    server.kill();
-  }
+function main() {
+  return in_browsers(site, browser_name,
+                     [sliders_and_refusals, dragged, going_on, side_by_side, copy_link, embedded]);
 }
 
 main().then(() => process.exit(failures ? 1 : 0), (e) => {

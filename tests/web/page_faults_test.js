@@ -35,7 +35,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, axe_violations } = require('./browser');
+const { serve, axe_violations, in_browsers } = require('./browser');
 
 const [site, browser_name = 'chromium'] = process.argv.slice(2);
 const run_timeout_ms = 240000;
@@ -569,26 +569,11 @@ async function offline(browser) {
   await page.close();
 }
 
-async function main() {
-  const { server, address } = await serve(site);
-  // Each group in a browser of its own: headless Chromium has ended itself
-  // here once one browser had opened some twenty pages.
+function main() {
   const groups = [idle, faults, keys, the_end_leaves_the_users_picture, the_end_mark, layouts,
                   offline, stopping, refusals, back_to_a_run, dark, taps_from_afar, spoken,
-                  sharp_canvases].filter((g) => !process.env.GROUPS ||
-                                              process.env.GROUPS.split(',').includes(g.name));
-  try {
-    for (const group of groups) {
-      const browser = await launch(browser_name, { dark: group === dark });
-      try {
-        await group(browser, address);
-      } finally {
-        await browser.close();
-      }
-    }
-  } finally {
-    server.kill();
-  }
+                  sharp_canvases];
+  return in_browsers(site, browser_name, groups, (group) => ({ dark: group === dark }));
 }
 
 main().then(() => process.exit(failures ? 1 : 0), (e) => {
