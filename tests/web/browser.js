@@ -60,12 +60,12 @@ async function axe_violations(page) {
 
 // Runs each group of checks (a function of a browser and the site's address)
 // in a browser of its own, on the site served: headless Chromium has ended
-// itself here once one browser had opened some twenty pages. GROUPS=a,b in
+// itself here once one browser had opened some twenty pages. PAGE_GROUPS=a,b in
 // the environment runs only the groups of those names; options_of(group)
 // gives the browser's launch options.
 async function in_browsers(site, name, groups, options_of = () => ({})) {
   const { server, address } = await serve(site);
-  const asked = process.env.GROUPS ? process.env.GROUPS.split(',') : null;
+  const asked = process.env.PAGE_GROUPS ? process.env.PAGE_GROUPS.split(',') : null;
   try {
     for (const group of groups.filter((g) => !asked || asked.includes(g.name))) {
       const browser = await launch(name, options_of(group));

@@ -1,6 +1,6 @@
 // What a user meets on the page beside a plain run, in a headless browser:
 //   node page_faults_test.js SITE BROWSER
-// (GROUPS=name,name runs only the groups named: the functions below.)
+// (PAGE_GROUPS=name,name runs only the groups named: the functions below.)
 // - where the page cannot run (file://, no Worker, no WebAssembly, an unknown
 //   program, a worker or a program that cannot be loaded) it says why at the
 //   top, sets data-state error with data-error, and leaves its controls off
@@ -523,8 +523,13 @@ async function sharp_canvases(browser, address) {
   for (const size of sizes) {
     const page = await browser.newPage();
     await page.setViewport(size);
-    await page.goto(`${address}/?program=gridsweep&nmax=5&overlay=1&world=1&sweep=rho:0:1:2`);
+    await page.goto(`${address}/?program=gridsweep&nmax=5&overlay=1&world=1`);
     await until_settled(page);
+    await page.evaluate(() => {
+      for (const [id, v] of Object.entries({ vary: 'rho', from: '0', to: '1', count: '2' }))
+        document.getElementById(id).value = v;
+      document.getElementById('sweep-run').click();
+    });
     await page.waitForFunction(() => document.documentElement.dataset.sweep === 'done',
                                { timeout: run_timeout_ms });
     await page.evaluate(next_frames);
