@@ -793,6 +793,8 @@ function cannot_run() {
 // given are its own), cancelling the run in progress: the newest run wins.
 // The run shown stays on screen until the new one prints its first line, so
 // that settings the program refuses leave the last good run to look at.
+// pending is the store the run fills: a new one, or the one shown for a run
+// that goes on after a stop.
 function run(settings, pending = new_store()) {
   if (view.worker) view.worker.terminate();
   view.worker = null;
