@@ -35,9 +35,7 @@
     if (data.kind === 'line') {
       keep(other, data);
       other.lines.push(data.line);
-      const span = document.createElement('span');
-      span.textContent = data.line + '\n';
-      $('transcript-b').append(span);
+      append_line($('transcript-b'), data.line);
       draw(shown_index());
     }
     if (data.kind === 'error line') other.errors.push(data.line);
@@ -64,11 +62,14 @@
     return `${sign}${a / 1000000n}.${String(a % 1000000n).padStart(6, '0')}`;
   };
 
+  // Its picture drawn again only where it is another, or has grown since.
+  let drawn = '';
   function draw(k) {
     const n = count(other);
     if (n > 0 && other.palette) {
       const j = Math.min(k, n - 1);
-      draw_picture(j, other, $('picture-b'));
+      if (drawn !== `${j} ${other.used}`) draw_picture(j, other, $('picture-b'));
+      drawn = `${j} ${other.used}`;
       if (root.dataset.compare !== 'error')
         $('shown-b').textContent = `its picture ${j + 1} of ${n}` + (other.exited ? '' : ' (running)');
     }

@@ -726,9 +726,10 @@ function fail(message) {
   stop_playing();
   say_failure(message);
   set_state('error', root.dataset.status === undefined ? undefined : +root.dataset.status);
-  for (const id of run_controls) $(id).disabled = true;
+  for (const id of [...picture_controls, 'save', 'save-transcript']) $(id).disabled = true;
 }
-const run_controls = ['first', 'previous', 'play', 'next', 'last', 'slider', 'save', 'save-transcript'];
+// The controls that go through a run's pictures.
+const picture_controls = ['first', 'previous', 'play', 'next', 'last', 'slider'];
 
 function say_failure(message) {
   $('alert').textContent = message;
@@ -750,6 +751,17 @@ function clear_failure() {
 
 function problem(text) { $('problem').textContent += text + '\n'; }
 
+// A line the program said, in the page's words: the setting's name as the
+// panel shows it (tmax, not --tmax), without the program's own name.
+function page_words(line) { return line.replace(/^pursuit: /, '').replace(/--([a-z0-9]+)/g, '$1'); }
+
+// A console line at the end of a transcript's pane, one span a line.
+function append_line(pane, line) {
+  const span = document.createElement('span');
+  span.textContent = line + '\n';
+  pane.append(span);
+}
+
 // A setting the program refused, from the lines it said why in: the reason in
 // the page's words (the setting's name as the panel shows it, not as an
 // option), at the top and beside the setting's field, which is marked
@@ -759,7 +771,7 @@ function refused(lines) {
   const said = lines.map((l) => l.replace(/^pursuit: /, '')).join(' ').trim();
   const named = /--([a-z0-9]+)/.exec(said) || /^([a-z0-9]+) /.exec(said);
   const name = named && setting_names.includes(named[1]) ? named[1] : null;
-  const words = said.replace(/--([a-z0-9]+)/g, '$1')
+  const words = page_words(said)
                     .replace(/^(\w+) is not a number: ''$/, '$1 is empty: it takes a number');
   const field = name && $('set-' + name);
   if (field) {
@@ -829,7 +841,7 @@ function adopt(s) {
   $('costs-table').querySelector('tbody').textContent = '';
   $('problem').textContent = '';
   Object.assign(view, { shown: -1, follow: true, drawn: -1, drawn_used: -1 });
-  for (const id of ['first', 'previous', 'play', 'next', 'last', 'slider']) $(id).disabled = false;
+  for (const id of picture_controls) $(id).disabled = false;
 }
 
 // One message of a run's worker, into that run's store s. A run that goes
@@ -847,9 +859,7 @@ function receive(worker, s, data) {
     keep(store, data);
     store.lines.push(data.line);
     store.line_picture.push(count() - 1);
-    const span = document.createElement('span');
-    span.textContent = data.line + '\n';
-    $('transcript').append(span);
+    append_line($('transcript'), data.line);
     $('save-transcript').disabled = view.failed;
     schedule();
     if (window.page_test_stop_at_line === store.lines.length) stop_run();  // a test's hook

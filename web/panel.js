@@ -36,24 +36,15 @@ function settings_of(at) {
 // slider moves.
 function rerun(push) {
   const settings = chosen_settings();
-  const at = new URLSearchParams({ program, ...settings });
-  for (const [name, box] of [['overlay', 'show-overlay'], ['world', 'show-world']])
-    if ($(box).checked) at.set(name, '1');
-  if (embedded) at.set('embed', '1');
-  const beside = new URLSearchParams(location.search).get('compare');
-  if (beside !== null) at.set('compare', beside);
+  // The address of the view as it is, less what belonged to the run before
+  // (its settings, the picture shown, the sweep run with its settings).
+  const at = new URLSearchParams(address_now());
+  for (const key of [...setting_names, 'picture', 'sweep', 'sweep2']) at.delete(key);
+  for (const [name, value] of Object.entries(settings)) at.set(name, value);
   if (push) history.pushState(null, '', '?' + at.toString());
   else history.replaceState(null, '', '?' + at.toString());
   view.wanted = null;
   run(settings);
-}
-
-// The item of a slider: the setting it belongs to and its place there (-1
-// for a setting of one number).
-function slider_item(name) {
-  for (const [list, items] of Object.entries(setting_lists))
-    if (items.includes(name)) return [list, items.indexOf(name)];
-  return [name, -1];
 }
 
 // The sliders, one for each number the panel's settings hold, each beside
@@ -61,7 +52,7 @@ function slider_item(name) {
 function make_sliders() {
   for (const [name, [from, to, step]] of Object.entries(slider_ranges)) {
     if (name === 'pa2' && program === 'planesweep') continue;
-    const [setting, place] = slider_item(name);
+    const [setting, place] = item_of(name);
     const label = document.createElement('label');
     label.className = 'slide';
     const slider = document.createElement('input');
@@ -83,15 +74,11 @@ function make_sliders() {
 
 // A slider moved: its value into its field, and the run again at once.
 function slide(name, slider) {
-  const [setting, place] = slider_item(name), field = $('set-' + setting);
+  const [setting] = item_of(name), field = $('set-' + setting);
   const decimals = (slider.step.split('.')[1] || '').length;
-  const text = String(+Number(slider.value).toFixed(decimals));
-  if (place < 0) field.value = text;
-  else {
-    const items = field.value.split(',');
-    items[place] = text;
-    field.value = items.join(',');
-  }
+  const s = { [setting]: field.value };
+  set_item(s, name, String(+Number(slider.value).toFixed(decimals)));
+  field.value = s[setting];
   rerun(false);
 }
 
@@ -100,9 +87,8 @@ function set_sliders() {
   for (const name of Object.keys(slider_ranges)) {
     const slider = $('slide-' + name);
     if (!slider) continue;
-    const [setting, place] = slider_item(name), text = $('set-' + setting).value;
-    const v = Number(place < 0 ? text : text.split(',')[place]);
-    if (text.trim() !== '' && isFinite(v)) slider.value = String(v);
+    const [setting] = item_of(name), text = item_in({ [setting]: $('set-' + setting).value }, name);
+    if (text !== undefined && text.trim() !== '' && isFinite(Number(text))) slider.value = text.trim();
   }
 }
 
@@ -114,7 +100,7 @@ function set_sliders() {
 // step, the heading 0.05 rad), they set those settings and rerun at once.
 const heading_reach = 48;  // CSS pixels from the pursuer's start to its heading's handle
 const key_step = 0.1, key_turn = 0.05;
-const decimals = 2;         // of a dragged value: a picture pixel is 0.04 units
+const drag_decimals = 2;    // of a dragged value: a picture pixel is 0.04 units
 
 // The panel's game, or null where a field holds no number.
 function game_in_panel() {
@@ -161,7 +147,7 @@ function place_handles() {
 function move_handle(player, wx, wy) {
   const g = game_in_panel();
   if (!g) return;
-  const round = (v) => String(+v.toFixed(decimals));
+  const round = (v) => String(+v.toFixed(drag_decimals));
   if (player === 'heading') {
     const [px, py] = handle_points(g).pursuer;
     const theta = Math.atan2(wy - py, wx - px) - g.rho;

@@ -9,6 +9,29 @@ const setting_names = ['rho', 'start', 'tmax', 'dpmin', 'nmax', 'pursuer', 'evad
 const setting_lists = { start: ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'],
                         pursuer: ['x1', 'y1', 'theta'], evader: ['x2', 'y2'] };
 
+// Where a number lies among the settings: the setting that holds it and its
+// place in that setting's list (-1 for a setting of one number: rho's).
+function item_of(name) {
+  for (const [list, items] of Object.entries(setting_lists))
+    if (items.includes(name)) return [list, items.indexOf(name)];
+  return [name, -1];
+}
+
+// The text of number name in settings (by name, each a text).
+function item_in(settings, name) {
+  const [setting, place] = item_of(name), text = settings[setting];
+  return place < 0 ? text : text.split(',')[place];
+}
+
+// Sets number name in settings to text: the whole setting, or its item.
+function set_item(settings, name, text) {
+  const [setting, place] = item_of(name);
+  if (place < 0) { settings[setting] = text; return; }
+  const items = settings[setting].split(',');
+  items[place] = text;
+  settings[setting] = items.join(',');
+}
+
 // Each program's own settings, as the panel shows them.
 const game_settings = { pursuer: '0,0,0', evader: '-3,1', v1: '5', v2: '3', turn: '2.5' };
 const own_settings = {

@@ -44,16 +44,7 @@
   // The settings of a point's run: the panel's, with the varied ones set.
   function point_settings(varied) {
     const s = { ...own[program], ...chosen() };
-    for (const [name, v] of varied) {
-      const list = Object.keys(lists).find((l) => lists[l].includes(name));
-      if (!list) {
-        s[name] = String(v);
-        continue;
-      }
-      const items = s[list].split(',');
-      items[lists[list].indexOf(name)] = String(v);
-      s[list] = items.join(',');
-    }
+    for (const [name, v] of varied) set_item(s, name, String(v));
     return s;
   }
 
@@ -82,8 +73,7 @@
     worker.onmessage = ({ data }) => {
       if (root.dataset.sweep !== 'running') return;  // stopped while on its way
       if (data.kind === 'line') lines.push(data.line.replace(/\r$/, ''));
-      if (data.kind === 'error line')  // in the page's words: tmax, not --tmax
-        problem += data.line.replace(/^pursuit: /, '').replace(/--([a-z0-9]+)/g, '$1') + ' ';
+      if (data.kind === 'error line') problem += page_words(data.line) + ' ';
       if (data.kind === 'abort') { fail('a point could not be run: ' + data.what); return; }
       if (data.kind !== 'exit') return;
       worker.terminate();
