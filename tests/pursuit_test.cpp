@@ -644,7 +644,14 @@ TEST(PursuitSweep, SilentMpiRankStopsTheSweepResumably) {
     stopped.insert(stopped.end(), {"--out", at("s.csv"), "--rank-timeout", "1"});
     child ch = start(MPIRUN, on_ranks(3, stopped), input::dev_null,
                      {without_gl, "PURSUIT_TEST_SILENT_RANK=2", "PURSUIT_TEST_HOLD_POINT=20"});
-    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 1) << ch.errors;
+    int status = finish(ch, run_timeout_ms);
+    // Rank 0 ends the run by MPI_Abort with errorcode 1, which mpirun says and
+    // then ends with. Once, under the load of two suites at a time, Open MPI
+    // 4.1's mpirun crashed in its own finalize after saying it (SIGSEGV in
+    // PMIx_server_finalize): a status of mpirun's, not of the sweep's.
+    EXPECT_NE(ch.errors.find("MPI_COMM_WORLD\nwith errorcode 1."), std::string::npos) << ch.errors;
+    EXPECT_TRUE(exit_code(status) == 1 || (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV))
+        << ch.errors;
     char host[256] = {0};
     gethostname(host, sizeof host - 1);
     EXPECT_NE(ch.errors.find("pursuit: rank 2 on " + std::string(host) +
