@@ -54,3 +54,26 @@ std::string cannot_make(const std::string& path) {
         return "cannot write " + path + " (no folder " + folder.u8string() + ")";
     return "";
 }
+
+std::string cannot_replace(const std::string& path) {
+    std::string why = cannot_make(path);
+    if (!why.empty()) return why;
+    // A device, a FIFO or a folder there (or a link to one, such as
+    // /dev/stdout) would be replaced by the rename, or make it fail once the
+    // work is done.
+    std::error_code e;
+    std::filesystem::file_status status = std::filesystem::status(file_path(path), e);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "cannot write " + path +
+               " (not a regular file, which the finished file would replace)";
+    return "";
+}
+
+bool name_one_file(const std::string& a, const std::string& b) {
+    std::error_code e;
+    if (std::filesystem::equivalent(file_path(a), file_path(b), e)) return true;
+    std::filesystem::path full_a = std::filesystem::weakly_canonical(file_path(a), e);
+    if (e) return a == b;
+    std::filesystem::path full_b = std::filesystem::weakly_canonical(file_path(b), e);
+    return e ? a == b : full_a == full_b;
+}

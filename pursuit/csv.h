@@ -32,3 +32,11 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 
 // Why a file at path cannot be made (its folder is missing), or "".
 std::string cannot_make(const std::string& path);
+
+// Why a file cannot be written beside path and renamed onto it: its folder is
+// missing, or something other than a regular file is there. Or "".
+std::string cannot_replace(const std::string& path);
+
+// Whether the names a and b reach one file (through links, ".." or a
+// relative name), whether or not it exists yet.
+bool name_one_file(const std::string& a, const std::string& b);

@@ -63,10 +63,10 @@ std::string run_usage() { return run_help + options_help(run_command); }
 int pursuit_run(const std::vector<std::string>& args) {
     pursuit_request r = read_request(run_command, args);
     for (const std::string* file : {&r.paths, &r.history}) {
-        std::string why = file->empty() ? "" : cannot_make(*file);
+        std::string why = file->empty() ? "" : cannot_replace(*file);
         if (!why.empty()) throw usage_error(why);
     }
-    if (!r.paths.empty() && !r.history.empty() && r.paths == r.history)
+    if (!r.paths.empty() && !r.history.empty() && name_one_file(r.paths, r.history))
         throw usage_error("--paths and --history name the same file");
     if (!r.paths.empty() || !r.history.empty() || r.check) {
         const program prog = r.prog;

@@ -167,8 +167,10 @@ sweep_output::sweep_output(const pursuit_request& r)
         std::error_code e;
         if (std::filesystem::is_directory(file_path(r.out), e))
             throw usage_error("--out names a folder, not a file: " + r.out);
-        std::string why = cannot_make(r.out);
+        std::string why = cannot_replace(r.out);
         if (!why.empty()) throw usage_error(why);
+        if (!r.plot.empty() && name_one_file(r.out, r.plot))
+            throw usage_error("--out and --plot name the same file");
         bool stopped = std::filesystem::exists(file_path(partial_), e);
         // A FIFO or a device would block the sweep, or take its rows: refused.
         if (stopped && !std::filesystem::is_regular_file(file_path(partial_), e))

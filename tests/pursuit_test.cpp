@@ -873,6 +873,11 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
            "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
            "gridsweep,0,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
            "-8018,-10892,-9426\r\n";
+    // Files are written beside their names and renamed into place: a FIFO
+    // there, or a link to one, would be replaced by the rename.
+    ASSERT_EQ(mkfifo(at("pipe.csv").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(at("pipe.csv").c_str(), at("link.csv").c_str()), 0);
+    const std::string not_regular = " (not a regular file, which the finished file would replace)";
     const std::string out = at("out.csv");
     const struct {
         std::vector<std::string> args;
@@ -986,6 +991,19 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          at("fifo.csv.partial") + " is not a regular file"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("fifo.csv"), "--restart"},
          at("fifo.csv.partial") + " is not a regular file"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("pipe.csv"), "--restart"},
+         "cannot write " + at("pipe.csv") + not_regular},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("link.csv")},
+         "cannot write " + at("link.csv") + not_regular},
+        {{"run", "gridsweep", "--paths", at("pipe.csv")},
+         "cannot write " + at("pipe.csv") + not_regular},
+        {{"run", "gridsweep", "--history", at("link.csv")},
+         "cannot write " + at("link.csv") + not_regular},
+        {{"run", "gridsweep", "--paths", out, "--history", at("./out.csv")},
+         "--paths and --history name the same file"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("p.svg"), "--plot",
+          at("./p.svg")},
+         "--out and --plot name the same file"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
@@ -1011,6 +1029,10 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
     EXPECT_EQ(huge.errors.substr(huge.errors.size() - 5), "x...\n");
     EXPECT_EQ(read_file(at("other.csv.partial")), other_before);
     EXPECT_FALSE(exists(at("other.csv")));
+    struct stat pipe {};
+    EXPECT_TRUE(lstat(at("pipe.csv").c_str(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
+    EXPECT_TRUE(lstat(at("link.csv").c_str(), &pipe) == 0 && S_ISLNK(pipe.st_mode));
+    EXPECT_FALSE(exists(at("pipe.csv.partial")));
 }
 
 // Output that cannot be written once the sweep runs (a full disk) is a
