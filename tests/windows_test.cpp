@@ -51,11 +51,22 @@ std::string without_cr(const std::string& output) {
 // The wine prefix the tests share, made whole by the test fixture (run by
 // hand, without it: one of this process's own, made here).
 std::string own_prefix;
+void remove_own_prefix() {
+    if (own_prefix.empty()) return;
+    std::string remove =
+        "WINEPREFIX='" + own_prefix + "' wineserver -k 2>/dev/null; rm -rf '" + own_prefix + "'";
+    if (std::system(remove.c_str()) != 0) {
+        // a prefix left behind in /tmp costs nothing but room
+    }
+}
+
 std::string wine_prefix() {
     static std::string prefix = [] {
         if (const char* shared = std::getenv("WINE_TEST_PREFIX")) return std::string(shared);
         char dir[] = "/tmp/wine-prefix-XXXXXX";
         own_prefix = mkdtemp(dir) ? dir : "";
+        // Some 700 MB each: a process that made one takes it away as it ends.
+        std::atexit(remove_own_prefix);
         std::string boot =
             "WINEPREFIX='" + own_prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= " +
             "wineboot -i >/dev/null 2>&1; WINEPREFIX='" + own_prefix + "' wineserver -w";
@@ -75,14 +86,6 @@ void stop_wine() {
                        "' wineserver -w 2>/dev/null";
     if (std::system(stop.c_str()) != 0) {
         // no server was running
-    }
-}
-
-void remove_own_prefix() {
-    if (own_prefix.empty()) return;
-    std::string remove = "rm -rf '" + own_prefix + "'";
-    if (std::system(remove.c_str()) != 0) {
-        // a prefix left behind in /tmp costs nothing but room
     }
 }
 
@@ -208,10 +211,7 @@ std::string on_a_terminal(const std::string& name) {
 class WindowsProgram : public testing::TestWithParam<program_case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
-    static void TearDownTestSuite() {
-        remove_own_prefix();
-        stop_xserver(server);
-    }
+    static void TearDownTestSuite() { stop_xserver(server); }
     void SetUp() override { stop_wine(); }
     void TearDown() override { stop_wine(); }
     static xserver server;
@@ -482,10 +482,7 @@ const launcher under_wine = {run_to_the_wait, without_cr, run_timeout_ms};
 class WindowsScenario : public testing::TestWithParam<scenario_case> {
    protected:
     static void SetUpTestSuite() { server = start_xserver(); }
-    static void TearDownTestSuite() {
-        remove_own_prefix();
-        stop_xserver(server);
-    }
+    static void TearDownTestSuite() { stop_xserver(server); }
     void SetUp() override {
         if (server.display.empty()) GTEST_SKIP() << "Xvfb could not be started";
         stop_wine();
