@@ -30,6 +30,8 @@ const float half_pi = 1.5707963f;
 // 0.025), and the factors of the control and of the heading costate's change.
 struct step_rates {
     double pursuer_stride = 0, evader_stride = 0, turn_per_step = 0;
+    // How far each stride may move a position check's result (stride_reach).
+    double pursuer_reach = 0, evader_reach = 0;
     double steering = 0;  // twice the turn rate, a float: the control is pa1 * -0.5 * steering / 2
     double v1 = 0;        // the pursuer's speed, which scales the heading costate's change
 
@@ -38,6 +40,8 @@ struct step_rates {
         : pursuer_stride((double)game.v1 / steps_per_unit),
           evader_stride((double)game.v2 / steps_per_unit),
           turn_per_step((double)game.turn / steps_per_unit),
+          pursuer_reach(stride_reach(pursuer_stride, estimate_error)),
+          evader_reach(stride_reach(evader_stride, estimate_error)),
           steering((float)(2 * game.turn)),
           v1(game.v1) {}
 };
@@ -66,6 +70,17 @@ struct angle {
         value = a;
         exact = false;
         if (!doubles_round_to_double || !estimate_sincos(a, &cos, &sin)) make_exact();
+    }
+    // The start's heading. Without rho it is zero, whose cos 1 and sin 0 (of
+    // the zero's sign) every C library gives exactly, and whose first step's
+    // checks would refuse the estimate's sine of zero. (Tested here only: a
+    // step's own headings are seldom zero.)
+    void start(float a) {
+        if (a != 0) return set(a);
+        value = a;
+        cos = 1;
+        sin = a;
+        exact = true;
     }
     __attribute__((noinline)) void make_exact() {
         cos = std::cos((double)value);
@@ -105,9 +120,9 @@ struct course {
 // Both coordinates of a position, xy[0] and xy[1], moved along an angle's
 // cos and sin by stride: from the estimates where both surely round as the
 // C library's values would, else from those values.
-inline void move(float* xy, angle& a, double stride) {
+inline void move(float* xy, angle& a, double stride, double reach) {
     if (!a.exact) {
-        if (moved_pair_surely(xy, double_pair{a.cos, a.sin}, stride, estimate_error, xy)) return;
+        if (moved_pair_surely(xy, double_pair{a.cos, a.sin}, stride, reach, xy)) return;
         a.make_exact();
     }
     xy[0] = update(moved_chain{xy[0], a.cos, stride});
@@ -148,7 +163,7 @@ struct integration {
           evader(p[3], p[4]) {
         rotation(game.rho, &pursuer[0], &pursuer[1]);
         rotation(game.rho, &evader_at[0], &evader_at[1]);
-        theta.set((float)((ext)game.theta + game.rho));
+        theta.start((float)((ext)game.theta + game.rho));
     }
 
     // The evader's course and the pursuer's next heading, with their cos and sin.
@@ -161,8 +176,8 @@ struct integration {
     // Both players move, on the headings the step started with; the costates
     // and the costs follow.
     void advance() {
-        move(pursuer, theta, rates.pursuer_stride);
-        move(evader_at, evader.phi, rates.evader_stride);
+        move(pursuer, theta, rates.pursuer_stride, rates.pursuer_reach);
+        move(evader_at, evader.phi, rates.evader_stride, rates.evader_reach);
         float dx = update(difference_chain{evader_at[0], pursuer[0]});
         float dy = update(difference_chain{evader_at[1], pursuer[1]});
 
@@ -237,47 +252,40 @@ struct lane_set {
     int stopped_at[max_lanes];  // the steps taken when it stopped; -1 while it runs
 };
 
-// More room for a path: rarely needed, so kept out of the step loop.
-__attribute__((noinline)) void grow(path& recorded) {
-    recorded.xy.resize(2 * recorded.xy.size() + 4 * 64);
-}
-
-// The positions after a step, into a path that grows as the steps come.
-inline void record(path& recorded, const integration& lane) {
-    size_t at = 4 * (size_t)recorded.steps++;
-    if (recorded.xy.size() < at + 4) grow(recorded);
-    recorded.xy[at] = lane.pursuer[0];
-    recorded.xy[at + 1] = lane.pursuer[1];
-    recorded.xy[at + 2] = lane.evader_at[0];
-    recorded.xy[at + 3] = lane.evader_at[1];
+// The positions after a step, at that step's place in a path with room for
+// every step.
+inline void record(path& recorded, int step, const integration& lane) {
+    float* at = &recorded.xy[4 * (size_t)step];
+    at[0] = lane.pursuer[0];
+    at[1] = lane.pursuer[1];
+    at[2] = lane.evader_at[0];
+    at[3] = lane.evader_at[1];
 }
 
 // Steps every running lane until the horizon, or until none runs; returns the
-// steps taken.
+// steps taken. A lane that stops leaves the running ones as soon as its step
+// ends, and the lane moved into its place takes its step next.
 template <bool bounded, bool recording>
-int run_lanes(lane_set& set, float bound, float tmax, path* paths) {
+int run_lanes(lane_set& set, float bound, int horizon, path* paths) {
     int steps = 0;
-    for (int horizon = horizon_steps(tmax); steps < horizon && set.running_count > 0;) {
+    for (; steps < horizon && set.running_count > 0; steps++) {
         for (int r = 0; r < set.running_count; r++) set.lanes[set.running[r]].turn();
-        for (int r = 0; r < set.running_count; r++) {
-            integration& lane = set.lanes[set.running[r]];
-            lane.advance();
-            if (recording) record(paths[set.running[r]], lane);
-        }
-        steps++;
-        // The pursuer's accumulator never falls: it starts at +0, and every
-        // term added is a sum of squares times 0.01, so +0, positive, +inf or
-        // NaN; adding a term >= +0 and rounding (both monotone) never lowers
-        // it, and a NaN or +inf stays. So once c1 < bound fails (c1 >= bound,
-        // or c1 or bound NaN), the final cost fails it too, and the candidate
-        // is lost whatever the remaining steps do.
-        for (int r = 0; bounded && r < set.running_count;) {
+        for (int r = 0; r < set.running_count;) {
             int i = set.running[r];
-            if (set.lanes[i].c1 < bound) {
+            integration& lane = set.lanes[i];
+            lane.advance();
+            if (recording) record(paths[i], steps, lane);
+            // The pursuer's accumulator never falls: it starts at +0, and every
+            // term added is a sum of squares times 0.01, so +0, positive, +inf
+            // or NaN; adding a term >= +0 and rounding (both monotone) never
+            // lowers it, and a NaN or +inf stays. So once c1 < bound fails (c1
+            // >= bound, or c1 or bound NaN), the final cost fails it too, and
+            // the candidate is lost whatever the remaining steps do.
+            if (!bounded || lane.c1 < bound) {
                 r++;
                 continue;
             }
-            set.stopped_at[i] = steps;
+            set.stopped_at[i] = steps + 1;
             set.running[r] = set.running[--set.running_count];
         }
     }
@@ -310,21 +318,25 @@ void traj(float* sl1, float* sl2, int draw, float tmax, float px1, float py1, fl
 void traj_together(const scenario& game, int n, const float (*p)[traj_costates], bool bounded,
                    float bound, float tmax, lane_result* out, path* paths) {
     const step_rates rates(game);
+    const int horizon = horizon_steps(tmax);
     lane_set set;
     for (int i = 0; i < n; i++) {
         set.lanes[i] = integration(game, rates, p[i]);
         set.running[set.running_count++] = i;
         set.stopped_at[i] = -1;
-        if (paths) paths[i].steps = 0;
+        // Room for every step, made here once rather than checked at each.
+        if (paths && paths[i].xy.size() < 4 * (size_t)horizon)
+            paths[i].xy.resize(4 * (size_t)horizon);
     }
-    int steps = bounded ? paths ? run_lanes<true, true>(set, bound, tmax, paths)
-                                : run_lanes<true, false>(set, bound, tmax, paths)
-                : paths ? run_lanes<false, true>(set, bound, tmax, paths)
-                        : run_lanes<false, false>(set, bound, tmax, paths);
+    int steps = bounded ? paths ? run_lanes<true, true>(set, bound, horizon, paths)
+                                : run_lanes<true, false>(set, bound, horizon, paths)
+                : paths ? run_lanes<false, true>(set, bound, horizon, paths)
+                        : run_lanes<false, false>(set, bound, horizon, paths);
     for (int i = 0; i < n; i++) {
         const integration& lane = set.lanes[i];
         bool stopped = set.stopped_at[i] >= 0;
         out[i] = {!stopped, lane.c1, stopped ? 0.0f : lane.c2, stopped ? set.stopped_at[i] : steps};
+        if (paths) paths[i].steps = out[i].steps;
     }
 }
 
@@ -381,7 +393,10 @@ void draw_path(const path& recorded, int draw) {
 }
 
 void rotation(float angle, float* x, float* y) {
-    double c = std::cos((double)angle), s = std::sin((double)angle);
+    // A zero angle (the programs' own rho) is turned by cos 0 = 1 and
+    // sin 0 = 0 of its sign, exactly the C library's.
+    double c = angle == 0 ? 1 : std::cos((double)angle);
+    double s = angle == 0 ? (double)angle : std::sin((double)angle);
     float x0 = *x, y0 = *y;
     *x = (float)((double)((ext)c * x0) - (ext)s * y0);
     *y = (float)((double)((ext)s * x0) + (ext)c * y0);

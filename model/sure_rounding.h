@@ -151,8 +151,12 @@ inline bool negated_product_surely(float a, double b, double* out, double reach 
 // extended chain within 2^-63 of the same with its own a, and the two a
 // move the value by at most |b| a_error; with |a| <= 1 + a_error and the
 // half unit by which the interval's ends may round inward, all of that is
-// below |x| 2^-50 + |b| (a_error + 2^-49), the reach taken.
-inline bool moved_pair_surely(const float* xy, double_pair a, double b, double a_error,
+// below |x| 2^-50 + |b| (a_error + 2^-49), the reach taken. Its second
+// term, stride_reach, is the same at every step of a game: the caller finds
+// it once.
+inline double stride_reach(double b, double a_error) { return std::fabs(b) * (a_error + 0x1p-49); }
+
+inline bool moved_pair_surely(const float* xy, double_pair a, double b, double b_reach,
                               float* out) {
     float_pair x_float;
     std::memcpy(&x_float, xy, sizeof x_float);
@@ -160,7 +164,7 @@ inline bool moved_pair_surely(const float* xy, double_pair a, double b, double a
     double_pair v = x + a * b;
     const bits_pair magnitude_mask = {0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
     double_pair size = (double_pair)((bits_pair)x & magnitude_mask);
-    double_pair reach = size * 0x1p-50 + std::fabs(b) * (a_error + 0x1p-49);
+    double_pair reach = size * 0x1p-50 + b_reach;
     float_pair low = __builtin_convertvector(v - reach, float_pair);
     float_pair high = __builtin_convertvector(v + reach, float_pair);
     uint64_t low_bits, high_bits;

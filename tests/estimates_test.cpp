@@ -86,7 +86,7 @@ TEST_F(EstimatedChains, PositionPairGivesTheLibrarysFloatsWhereverItAnswers) {
                 for (int k = 0; k < 2; k++) a[k] = (edge_after(xy[k]) - xy[k]) / stride;
             float got[2];
             if (!moved_pair_surely(xy, double_pair{estimate_of(a[0]), estimate_of(a[1])}, stride,
-                                   estimate_error, got))
+                                   stride_reach(stride, estimate_error), got))
                 continue;
             t.taken++;
             for (int k = 0; k < 2; k++) {
