@@ -115,13 +115,14 @@ void whole_search(benchmark::State& state, const program& prog, const search_opt
     std::fflush(stdout);
     int console = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    long evaluations = 0, integrations = 0, steps_saved = 0;
+    long evaluations = 0, integrations = 0, steps_saved = 0, rounds = 0;
     for (auto _ : state) {
         search_stats cost =
             solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, options).stats();
         evaluations = cost.evaluations;
         integrations = cost.integrations;
         steps_saved = cost.steps_saved;
+        rounds = cost.rounds;
         std::fflush(stdout);
     }
     dup2(console, STDOUT_FILENO);
@@ -130,6 +131,7 @@ void whole_search(benchmark::State& state, const program& prog, const search_opt
     state.counters["evaluations"] = (double)evaluations;    // judged or drawn
     state.counters["integrations"] = (double)integrations;  // of them, integrated
     state.counters["steps_saved"] = (double)steps_saved;    // left out by early stops
+    state.counters["rounds"] = (double)rounds;              // that followed one another
 }
 
 void search_unseen(benchmark::State& state, const program& prog) {
@@ -368,18 +370,39 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
                          speedup / jobs);
         }
         std::fprintf(out,
-                     "\n### One search on threads\n\n| Threads | `gridsweep` | as fast | "
-                     "`planesweep` | as fast |\n|---|---|---|---|---|\n");
+                     "\n### One search on threads\n\n| Threads | `gridsweep` | as fast | rounds | "
+                     "a round | `planesweep` | as fast | rounds | a round |\n"
+                     "|---|---|---|---|---|---|---|---|---|\n");
         for (int threads : search_thread_counts) {
             std::fprintf(out, "| %d |", threads);
             for (const char* prog : {"gridsweep", "planesweep"}) {
                 std::string key = std::string("threads/") + prog + "/";
-                double one = t(key + "1/real_time"),
-                       v = t(key + std::to_string(threads) + "/real_time");
-                std::fprintf(out, " %s | %.2f |", shown_time(v).c_str(), v > 0 ? one / v : 0.0);
+                std::string name = key + std::to_string(threads) + "/real_time";
+                double one = t(key + "1/real_time"), v = t(name);
+                double rounds = r.count(name) ? r[name].counters["rounds"] : 0;
+                std::fprintf(out, " %s | %.2f | %s | %s |", shown_time(v).c_str(),
+                             v > 0 ? one / v : 0.0, with_commas(rounds).c_str(),
+                             rounds > 0 ? shown_time(v / rounds).c_str() : "");
             }
             std::fprintf(out, "\n");
         }
+        // However many threads, each round lasts about one whole integration
+        // at least: that caps what threads can give.
+        double whole = t("traj/start");
+        std::fprintf(out, "\nOne whole integration takes %s (`traj/start`).",
+                     shown_time(whole).c_str());
+        for (const char* prog : {"gridsweep", "planesweep"}) {
+            std::string key = std::string("threads/") + prog + "/";
+            std::string name = key + std::to_string(search_thread_counts[3]) + "/real_time";
+            double rounds = r.count(name) ? r[name].counters["rounds"] : 0;
+            double floor = rounds * whole, one = t(key + "1/real_time");
+            std::fprintf(out,
+                         " On %d threads `%s` runs %s rounds: times one whole integration, %s, "
+                         "at most %.1f times as fast as one thread.",
+                         search_thread_counts[3], prog, with_commas(rounds).c_str(),
+                         shown_time(floor).c_str(), floor > 0 ? one / floor : 0.0);
+        }
+        std::fprintf(out, "\n");
         return;
     }
     std::fprintf(out, "| Whole search, unseen | x87 unit | our own type | ratio |\n");

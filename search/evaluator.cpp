@@ -73,6 +73,7 @@ bool evaluator::recording() const { return replaying() && options_.drawn; }
 // One plain call of traj for costates p.
 void evaluator::integrate(const float* p, int draw, float* c1, float* c2) {
     stats_.integrations++;
+    stats_.rounds++;
     if (setup_->has_pa2)
         traj(c1, c2, draw, tmax_, p[px1], p[py1], p[pa1], p[px2], p[py2], p[pa2], setup_->pace,
              game_);
@@ -124,6 +125,7 @@ void evaluator::integrate_latest(const float* const* sets, int n, bool pursuer, 
     else
         for (int part = 0; part < parts; part++) integrate_share(part);
     stats_.integrations += n;
+    stats_.rounds += (parts + threads - 1) / threads;
     for (kept_integration& k : latest_) k.held = false;
     for (int i = 0; i < n; i++) {
         known_costs found = {out[i].finished, out[i].sl1, out[i].sl2};

@@ -89,4 +89,7 @@ struct search_stats {
     long evaluations = 0;   // judged or shown, each worth one call of traj
     long integrations = 0;  // integrations run for them, those run ahead of their turn included
     long steps_saved = 0;   // integration steps left out by early stops
+    // Integrations that had to follow one another: a group run at once, on
+    // the lanes of one thread or on every thread of a team, is one round.
+    long rounds = 0;
 };
