@@ -303,6 +303,36 @@ std::vector<std::string> on_ranks(int ranks, const std::vector<std::string>& arg
 // the window tests stop theirs): it is left out.
 const char* const without_gl = "HWLOC_COMPONENTS=-gl";
 
+// Whether every process that mpirun (pid) started has ended (none left but
+// those it has not reaped yet) within timeout_ms.
+bool ranks_end(pid_t pid, int timeout_ms) {
+    auto running = [pid] {
+        int count = 0;
+        DIR* proc = opendir("/proc");
+        while (dirent* e = proc ? readdir(proc) : nullptr) {
+            std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+            // pid (comm) state ppid ...: comm may hold spaces, so read past its ')'.
+            std::istringstream after(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            long parent = 0;
+            after >> state >> parent;
+            count += parent == pid && state != 'Z';
+        }
+        if (proc) closedir(proc);
+        return count;
+    };
+    for (int waited = 0; running() > 0; waited += 20) {
+        if (waited >= timeout_ms) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// How long mpirun may take to end once its ranks have.
+const int mpirun_finalize_ms = 20000;
+
 // Across one rank, three and five (rank 0 searches too), the bytes of one
 // thread.
 TEST(PursuitSweep, GivesTheSameBytesAcrossMpiRanks) {
@@ -644,20 +674,27 @@ TEST(PursuitSweep, SilentMpiRankStopsTheSweepResumably) {
     stopped.insert(stopped.end(), {"--out", at("s.csv"), "--rank-timeout", "1"});
     child ch = start(MPIRUN, on_ranks(3, stopped), input::dev_null,
                      {without_gl, "PURSUIT_TEST_SILENT_RANK=2", "PURSUIT_TEST_HOLD_POINT=20"});
-    int status = finish(ch, run_timeout_ms);
-    // Rank 0 ends the run by MPI_Abort with errorcode 1, which mpirun says and
-    // then ends with. Once, under the load of two suites at a time, Open MPI
-    // 4.1's mpirun crashed in its own finalize after saying it (SIGSEGV in
-    // PMIx_server_finalize): a status of mpirun's, not of the sweep's.
-    EXPECT_NE(ch.errors.find("MPI_COMM_WORLD\nwith errorcode 1."), std::string::npos) << ch.errors;
-    EXPECT_TRUE(exit_code(status) == 1 || (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV))
-        << ch.errors;
     char host[256] = {0};
     gethostname(host, sizeof host - 1);
-    EXPECT_NE(ch.errors.find("pursuit: rank 2 on " + std::string(host) +
+    const std::string line = "pursuit: rank 2 on " + std::string(host) +
                              " has said nothing for 1 s (--rank-timeout): --resume continues " +
-                             at("s.csv.partial") + "\n"),
-              std::string::npos)
+                             at("s.csv.partial") + "\n";
+    // Rank 0 says why, closes the .partial and ends the run by MPI_Abort with
+    // the sweep's status, 1; then every rank must end.
+    EXPECT_TRUE(read_errors_until(ch, line, run_timeout_ms)) << ch.errors;
+    EXPECT_TRUE(ranks_end(ch.pid, run_timeout_ms)) << ch.errors;
+    int status = finish(ch, mpirun_finalize_ms);
+    // mpirun says the errorcode and ends with it. Under load Open MPI 4.1's
+    // mpirun, its ranks all gone, sometimes failed at that in its own ways
+    // (seen in 24 runs at a time): it stayed in its finalize for good
+    // (PMIx_server_finalize; ended here), crashed there (SIGSEGV), or could
+    // not unpack its own message (ORTE_ERROR_LOG). Those are mpirun's, not
+    // the sweep's.
+    bool said = ch.errors.find("MPI_COMM_WORLD\nwith errorcode 1.") != std::string::npos;
+    bool mpirun_failed = status == -1 || (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) ||
+                         ch.errors.find("ORTE_ERROR_LOG") != std::string::npos;
+    EXPECT_TRUE((said && exit_code(status) == 1) || mpirun_failed)
+        << "status " << status << "\n"
         << ch.errors;
     EXPECT_LE(rows_in(at("s.csv.partial")), 20);
     stopped.push_back("--resume");
