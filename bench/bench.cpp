@@ -373,13 +373,18 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
                      "\n### One search on threads\n\n| Threads | `gridsweep` | as fast | rounds | "
                      "a round | `planesweep` | as fast | rounds | a round |\n"
                      "|---|---|---|---|---|---|---|---|---|\n");
+        // One search of prog on n threads: its name, and the rounds it ran.
+        auto on_threads = [](const char* prog, int n) {
+            return std::string("threads/") + prog + "/" + std::to_string(n) + "/real_time";
+        };
+        auto rounds_of = [&r](const std::string& name) {
+            return r.count(name) ? r[name].counters["rounds"] : 0.0;
+        };
         for (int threads : search_thread_counts) {
             std::fprintf(out, "| %d |", threads);
             for (const char* prog : {"gridsweep", "planesweep"}) {
-                std::string key = std::string("threads/") + prog + "/";
-                std::string name = key + std::to_string(threads) + "/real_time";
-                double one = t(key + "1/real_time"), v = t(name);
-                double rounds = r.count(name) ? r[name].counters["rounds"] : 0;
+                double one = t(on_threads(prog, 1)), v = t(on_threads(prog, threads));
+                double rounds = rounds_of(on_threads(prog, threads));
                 std::fprintf(out, " %s | %.2f | %s | %s |", shown_time(v).c_str(),
                              v > 0 ? one / v : 0.0, with_commas(rounds).c_str(),
                              rounds > 0 ? shown_time(v / rounds).c_str() : "");
@@ -389,18 +394,17 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
         // However many threads, each round lasts about one whole integration
         // at least: that caps what threads can give.
         double whole = t("traj/start");
+        const int most = std::end(search_thread_counts)[-1];
         std::fprintf(out, "\nOne whole integration takes %s (`traj/start`).",
                      shown_time(whole).c_str());
         for (const char* prog : {"gridsweep", "planesweep"}) {
-            std::string key = std::string("threads/") + prog + "/";
-            std::string name = key + std::to_string(search_thread_counts[3]) + "/real_time";
-            double rounds = r.count(name) ? r[name].counters["rounds"] : 0;
-            double floor = rounds * whole, one = t(key + "1/real_time");
+            double rounds = rounds_of(on_threads(prog, most));
+            double floor = rounds * whole, one = t(on_threads(prog, 1));
             std::fprintf(out,
                          " On %d threads `%s` runs %s rounds: times one whole integration, %s, "
                          "at most %.1f times as fast as one thread.",
-                         search_thread_counts[3], prog, with_commas(rounds).c_str(),
-                         shown_time(floor).c_str(), floor > 0 ? one / floor : 0.0);
+                         most, prog, with_commas(rounds).c_str(), shown_time(floor).c_str(),
+                         floor > 0 ? one / floor : 0.0);
         }
         std::fprintf(out, "\n");
         return;
