@@ -6,6 +6,19 @@
 // runs unchanged with no picture at all.
 #pragma once
 
+// Where the world lies in the picture: the plot square, the world points
+// inside (-12, 12) on both axes, spans pixels 50 to 650 of each axis, the
+// rows counting down as y goes up. A world unit is thus 25 pixels and the
+// world's origin is pixel (350, 350). plot (model.h) maps a point with these
+// numbers as they stand; the views beside the picture, and the web page, use
+// the scale and the origin.
+constexpr double plot_half_side = 12;      // the plot square's half side, in world units
+constexpr double plot_side_pixels = 600;   // its side, in pixels
+constexpr double plot_margin_pixels = 50;  // its first column, and its first row
+// The pixels of a world unit, and the column (and the row) of the world's origin.
+constexpr double picture_scale = plot_side_pixels / (2 * plot_half_side);
+constexpr double picture_origin = plot_margin_pixels + plot_half_side * picture_scale;
+
 // Clears the picture to black (colour 0).
 void cleardevice();
 

@@ -404,9 +404,12 @@ void rotation(float angle, float* x, float* y) {
 
 void plot(float x, float y, int color) {
     trace_point(x, y, color);
-    if (!(-12 < x && x < 12 && -12 < y && y < 12)) return;
-    int column = (int)(double)(((ext)x + 12.0) * 600.0 / 24.0 + 50.0);
-    int row = (int)(double)((12.0 - (ext)y) * 600.0 / 24.0 + 50.0);
+    // (x + 12) * 600 / 24 + 50 in ext, not x * 25 + 350, which may round
+    // otherwise: the picture's pixels are those of this order.
+    const double half = plot_half_side, side = 2 * plot_half_side;
+    if (!(-half < x && x < half && -half < y && y < half)) return;
+    int column = (int)(double)(((ext)x + half) * plot_side_pixels / side + plot_margin_pixels);
+    int row = (int)(double)((half - (ext)y) * plot_side_pixels / side + plot_margin_pixels);
     putpixel(column, row, color);
 }
 

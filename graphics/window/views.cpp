@@ -1,8 +1,8 @@
 // The views beside the exact picture (views.h), drawn from the shown
 // picture's facts: its world points, its console line and its step. Points
-// map to window pixels as plot maps them, 25 pixels a world unit with the
-// origin at pixel (350, 350), or, in the whole world, at the scale that fits
-// every point and the plot square into the window.
+// map to window pixels at the picture's scale (model/drawing.h), as plot maps
+// them, or, in the whole world, at the scale that fits every point and the
+// plot square into the window.
 #include "graphics/window/views.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/fixed.h"
 #include "graphics/picture/font.h"
+#include "model/drawing.h"
 
 namespace {
 
@@ -23,10 +24,9 @@ const uint32_t evader_text_color = 0xB0B0B0;  // the evader's grey, light enough
 const uint32_t square_color = 0x5A5A5A;       // the plot square's border
 const int pursuer = 12, evader = 8;           // the players' colours
 const int steps_between_marks = 50;           // a direction mark every 0.5 of time
-const double picture_scale = 25, picture_origin = 350;
-const double turn = 6.283185307179586;  // a whole circle, in radians
-const double far_limit = 1e7;           // points further out than this are left out of the fit
-const int caption_band = 14;            // the whole world's caption, and the figures' line
+const double turn = 6.283185307179586;        // a whole circle, in radians
+const double far_limit = 1e7;  // points further out than this are left out of the fit
+const int caption_band = 14;   // the whole world's caption, and the figures' line
 
 // World units to window pixels: column x0 + x * scale, row y0 - y * scale.
 struct mapping {
@@ -214,7 +214,8 @@ mapping draw_world(const canvas& cv, const picture_facts* facts) {
     double right = (graph_width - picture_origin) / picture_scale;
     double top = picture_origin / picture_scale;
     double bottom = (picture_origin - graph_height) / picture_scale;
-    double lo_x = std::min(-12.0, left), hi_x = 12, lo_y = -12, hi_y = top;
+    const double half = plot_half_side;
+    double lo_x = std::min(-half, left), hi_x = half, lo_y = -half, hi_y = top;
     if (facts)
         for (size_t i = 0; i + 1 < facts->xy.size(); i += 2) {
             double x = facts->xy[i], y = facts->xy[i + 1];
@@ -229,7 +230,7 @@ mapping draw_world(const canvas& cv, const picture_facts* facts) {
     mapping m = {scale, graph_width / 2.0 - scale * (lo_x + hi_x) / 2,
                  (graph_height + caption_band) / 2.0 + scale * (lo_y + hi_y) / 2};
     std::fill(cv.rgb, cv.rgb + graph_width * graph_height, palette_rgb(0));
-    cv.square(m.column(0), m.row(0), 12 * scale, square_color);
+    cv.square(m.column(0), m.row(0), half * scale, square_color);
     cv.line(m.column(left), m.row(top), m.column(right), m.row(top), axis_color, true);
     cv.line(m.column(right), m.row(top), m.column(right), m.row(bottom), axis_color, true);
     cv.line(m.column(right), m.row(bottom), m.column(left), m.row(bottom), axis_color, true);
