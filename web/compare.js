@@ -31,7 +31,7 @@
   const worker = new Worker('worker.js');
   worker.postMessage({ program, ...settings });
   worker.onmessage = ({ data }) => {
-    if (data.kind === 'palette') other.palette = data.palette;
+    if (data.kind === 'palette and scale') keep_palette_and_scale(other, data);
     if (data.kind === 'line') {
       keep(other, data);
       other.lines.push(data.line);

@@ -19,7 +19,6 @@
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 const width = 640, height = 480;
 const pursuer = 12, evader = 8;                 // the players' palette colours
-const world_scale = 25, world_origin = 350;     // the picture: 25 pixels a unit, origin (350, 350)
 const steps_between_marks = 50;                 // a direction mark every 0.5 of time
 
 const root = document.documentElement;
@@ -32,7 +31,10 @@ const embedded = address.get('embed') === '1';
 // What one run hands over; the page shows one run's store at a time.
 function new_store() {
   return {
-    palette: null,
+    palette: null,    // the program's 16 colours, as 0xRRGGBB
+    scale: null,      // the picture's scale (model/drawing.h): the pixels of a world unit,
+    origin: null,     // the column (and the row) of the world's origin
+    plot_half_side: null,  // and the plot square's half side, in world units
     entries: new Uint32Array(1 << 16),
     used: 0,          // entries kept so far
     starts: [],       // where each picture's entries begin
@@ -48,6 +50,15 @@ function new_store() {
   };
 }
 let store = new_store();
+
+// A run's palette and the picture's scale into store s, from the message the
+// worker sends before the first line.
+function keep_palette_and_scale(s, data) {
+  s.palette = data.palette;
+  s.scale = data.scale;
+  s.origin = data.origin;
+  s.plot_half_side = data.plot_half_side;
+}
 
 const view = {
   shown: -1, follow: true, playing: null, drawn: -1, drawn_used: -1,
@@ -287,8 +298,8 @@ const at = (m, x, y) => [m.x0 + x * m.scale, m.y0 - y * m.scale];
 // The exact picture's mapping on a canvas over it, s CSS pixels to each of
 // its pixels: a world point falls on the centre of the pixel it lights.
 function picture_mapping(s) {
-  return { scale: world_scale * s, x0: (world_origin + 0.5) * s, y0: (world_origin + 0.5) * s,
-           unit: `${world_scale} px of the picture` };
+  return { scale: store.scale * s, x0: (store.origin + 0.5) * s, y0: (store.origin + 0.5) * s,
+           unit: `${store.scale} px of the picture` };
 }
 
 function arrowhead(ctx, x, y, dx, dy, size) {
@@ -417,9 +428,10 @@ function draw_world(k) {
   canvas.hidden = !on;
   if (!on) return;
   const { ctx, W, H } = fit(canvas), band = 18, margin = 20;
-  const left = -world_origin / world_scale, right = (width - world_origin) / world_scale;
-  const top = world_origin / world_scale, bottom = (world_origin - height) / world_scale;
-  let lo_x = Math.min(-12, left), hi_x = 12, lo_y = -12, hi_y = top;
+  const picture_scale = store.scale, origin = store.origin, half = store.plot_half_side;
+  const left = -origin / picture_scale, right = (width - origin) / picture_scale;
+  const top = origin / picture_scale, bottom = (origin - height) / picture_scale;
+  let lo_x = Math.min(-half, left), hi_x = half, lo_y = -half, hi_y = top;
   const f = store.facts[k];
   if (f) for (let i = 0; i < f.colors.length; i++) {
     const x = f.xy[2 * i], y = f.xy[2 * i + 1];
@@ -434,8 +446,8 @@ function draw_world(k) {
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, W, H);
   ctx.strokeStyle = '#5a5a5a';
-  const [sx, sy] = at(m, -12, 12);
-  ctx.strokeRect(sx, sy, 24 * scale, 24 * scale);
+  const [sx, sy] = at(m, -half, half);
+  ctx.strokeRect(sx, sy, 2 * half * scale, 2 * half * scale);
   ctx.strokeStyle = 'rgb(90, 140, 220)';
   ctx.setLineDash([4, 4]);
   const [fx, fy] = at(m, left, top);
@@ -849,7 +861,7 @@ function adopt(s) {
 // same each time): they are passed over, s.replayed counting them.
 function receive(worker, s, data) {
   if (worker !== view.worker) return;  // a run cancelled or stopped, its messages on their way
-  if (data.kind === 'palette') s.palette = data.palette;
+  if (data.kind === 'palette and scale') keep_palette_and_scale(s, data);
   if (s.replayed < s.replay && (data.kind === 'line' || data.kind === 'error line')) {
     if (data.kind === 'line') s.replayed++;
     return;

@@ -3,12 +3,14 @@
 // console line the worker hands the page the line and what the program kept
 // of its pictures since the line before: the entries (a pixel's index times
 // 16 plus its colour), where each new picture begins, and each new picture's
-// facts (its iteration, trial step and world points). The wait for Enter ends
-// at once, as at the end of input. What to run comes in the first message:
-// { program }, with settings (settings.js's names) to run `pursuit
-// run PROGRAM` with them instead, and with mode: 'point' and vary (a list of
-// NAME=FROM:TO:COUNT), one point of a sweep: `pursuit sweep PROGRAM` on one
-// thread, its CSV on standard output.
+// facts (its iteration, trial step and world points); before the first line,
+// the palette and the picture's scale (model/drawing.h: the pixels of a world
+// unit, the column and row of the world's origin, the plot square's half
+// side). The wait for Enter ends at once, as at the end of input. What to run
+// comes in the first message: { program }, with settings (settings.js's
+// names) to run `pursuit run PROGRAM` with them instead, and with mode:
+// 'point' and vary (a list of NAME=FROM:TO:COUNT), one point of a sweep:
+// `pursuit sweep PROGRAM` on one thread, its CSV on standard output.
 //
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
@@ -60,7 +62,9 @@ const output = {
   onRuntimeInitialized() {
     const palette = [];
     for (let c = 0; c < 16; c++) palette.push(Module._web_palette(c));
-    self.postMessage({ kind: 'palette', palette });
+    self.postMessage({ kind: 'palette and scale', palette, scale: Module._web_picture_scale(),
+                       origin: Module._web_picture_origin(),
+                       plot_half_side: Module._web_plot_half_side() });
   },
 };
 

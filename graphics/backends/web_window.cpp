@@ -3,12 +3,15 @@
 // keeps every picture; at each console line the worker (web/worker.js) hands
 // the page the line and the entries kept since the last one, read through
 // the functions below, with each picture's facts (its iteration, step and
-// world points). There is no window thread: the page shows, the
-// program only draws. Run outside a page (under Node), there is no window.
+// world points); before the first line, the palette and the picture's scale
+// (model/drawing.h), which the page draws with. There is no window thread:
+// the page shows, the program only draws. Run outside a page (under Node),
+// there is no window.
 #include <emscripten.h>
 
 #include "graphics/picture/picture.h"
 #include "graphics/window/window.h"
+#include "model/drawing.h"
 
 const int window_start_limit_ms = 0;
 const bool window_has_thread = false;
@@ -42,6 +45,9 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* web_entries() {
     return picture_kept_entries(&n);
 }
 EMSCRIPTEN_KEEPALIVE unsigned web_palette(int color) { return palette_rgb(color); }
+EMSCRIPTEN_KEEPALIVE double web_picture_scale() { return picture_scale; }
+EMSCRIPTEN_KEEPALIVE double web_picture_origin() { return picture_origin; }
+EMSCRIPTEN_KEEPALIVE double web_plot_half_side() { return plot_half_side; }
 // Reads picture k's facts for the calls below; 0 when it has none yet.
 EMSCRIPTEN_KEEPALIVE int web_picture_facts(int k) { return picture_kept_facts(k, &read_facts); }
 EMSCRIPTEN_KEEPALIVE int web_facts_iteration() { return read_facts.iteration; }
