@@ -79,7 +79,9 @@ build_web() {
 }
 
 # The files of the built page that a web server hosts.
-web_site_files=(index.html settings.js page.js panel.js sweep.js compare.js worker.js sw.js
+web_site_files=(index.html settings.js page.js store.js picture.js costs_plot.js views.js
+                readouts.js address.js frame.js controls.js run_state.js runs.js panel.js
+                sweep.js compare.js worker.js sw.js
                 programs.js pursuit.js chauffeur.wasm gridsweep.wasm planesweep.wasm pursuit.wasm)
 
 # The build's lines less those that say nothing was done.

@@ -1,4 +1,4 @@
-// The settings panel, beside the page's run (page.js): each setting's field
+// The settings panel, beside the page's run (runs.js): each setting's field
 // and slider, the players' starts and the pursuer's heading as handles to
 // drag on the picture, and the link to what the page shows. A change reruns
 // the program at once, the address following (rerun); Back and Forward rerun

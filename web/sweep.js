@@ -1,7 +1,7 @@
 // The sweep view. A sweep steps one setting (or two, a map) over a range:
 // each point runs `pursuit sweep PROGRAM --vary NAME=V:V:1 ...` in a worker
 // of its own, as many at a time as the machine has cores, with the settings
-// panel's settings (page.js), and its final costs are drawn as they arrive.
+// panel's settings (panel.js), and its final costs are drawn as they arrive.
 // Its CSV row is the one `pursuit sweep` writes for that point of the whole
 // grid, so the rows together are that sweep's CSV, saved byte for byte. A
 // point the program refuses is marked and the others go on. The sweep is
