@@ -29,7 +29,7 @@
 
 #include "pursuit/ranks.h"
 #include "pursuit/sweep.h"
-#include "pursuit/sweep_file.h"
+#include "pursuit/sweep_output.h"
 #include "pursuit/sweep_points.h"
 
 namespace {
