@@ -50,12 +50,6 @@ std::string row_inputs(const pursuit_request& r, const program& p) {
     return row;
 }
 
-search search_point(const program& p) {
-    search_setup setup = p.setup;
-    setup.pace = pacing::none;
-    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, unseen_search, p.start.data());
-}
-
 long sweep_points(const pursuit_request& r) {
     long n = 1;
     for (const varied& v : r.vary) n *= (long)v.values.size();
@@ -91,7 +85,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
     if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
-    search found = search_point(p);
+    search found = full_speed_search(p);
     std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +
                       "," + std::to_string(found.stats().evaluations) + "," + csv_number(found.dp) +
                       "," + csv_number(found.sl1) + "," + csv_number(found.sl2);

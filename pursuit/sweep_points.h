@@ -18,10 +18,6 @@ extern const char* const sweep_header_without_game;
 long sweep_points(const pursuit_request& r);
 program sweep_point(const pursuit_request& r, long i);
 
-// The search of a sweep's point: unseen, unprinted, at full speed (the
-// pacing changes no result).
-search search_point(const program& p);
-
 // Why a search of p ended: "step" when its step fell below dpmin, else
 // "iterations" (it passed the iteration limit, its step still at least dpmin).
 const char* stop_reason(const program& p, const search& found);

@@ -47,19 +47,13 @@ py::dict run(const std::vector<std::string>& args) {
     pursuit_request r = request(read_run, args);
     const program& prog = r.prog;
     std::string lines;
-    search_options options;
-    options.drawn = false;
-    options.printed = false;
-    options.paused = false;
+    search_options options = unseen_search;
     options.keep_history = true;
     options.lines = &lines;
     options.threads = r.mode.threads;
-    search_setup setup = prog.setup;
-    setup.pace = pacing::none;
     search found = [&] {
         py::gil_scoped_release unlocked;
-        return solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options,
-                     prog.start.data());
+        return full_speed_search(prog, options);
     }();
     int n = costate_count(*found.setup);
     py::dict out;
