@@ -7,6 +7,7 @@
 #include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
+#include "pursuit/files.h"
 
 namespace {
 

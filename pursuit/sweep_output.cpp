@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "pursuit/csv.h"
+#include "pursuit/files.h"
 #include "pursuit/svg_plot.h"
 #include "pursuit/sweep_points.h"
 
