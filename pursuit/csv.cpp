@@ -1,6 +1,9 @@
 // pursuit's CSV conventions (csv.h).
 #include "pursuit/csv.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "console/shortest.h"
 
 const char* const row_end = "\r\n";
@@ -11,9 +14,62 @@ std::string csv_number(float v) {
     return out;
 }
 
-std::string csv_costates(const search_setup& setup, const float* p) {
+namespace {
+
+std::string field_text(const column& c, const cell& v, const search_setup& setup) {
+    if (c.kind == field::word) {
+        if (v.word.empty()) throw std::logic_error(std::string("no word for column ") + c.name);
+        return v.word;
+    }
+    if (!v.word.empty()) throw std::logic_error(std::string("a word in column ") + c.name);
+    if (!is_held(c, setup)) return "";
+    if (c.kind == field::count) return std::to_string((long long)v.number);
+    return csv_number((float)v.number);
+}
+
+bool is_count(const std::string& t) {
+    return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool is_word_of(const column& c, const std::string& t) {
+    if (!c.words) return !t.empty();
+    std::string words = std::string(" ") + c.words + " ";
+    return !t.empty() && t.find(' ') == std::string::npos &&
+           words.find(" " + t + " ") != std::string::npos;
+}
+
+// A float as csv_number writes it: read back whole, and written the same.
+bool is_written_float(const std::string& t) {
+    char* end;
+    float v = std::strtof(t.c_str(), &end);
+    return !t.empty() && *end == 0 && csv_number(v) == t;
+}
+
+}  // namespace
+
+std::string csv_fields(const table& t, const row_cells& cells, const search_setup& setup) {
+    if (cells.size() > t.size()) throw std::logic_error("more cells than columns");
     std::string fields;
-    for (int c = 0; c < max_costates; c++)
-        fields += (c > 0 ? "," : "") + (c < costate_count(setup) ? csv_number(p[c]) : "");
+    for (size_t i = 0; i < cells.size(); i++)
+        fields += (i > 0 ? "," : "") + field_text(t[i], cells[i], setup);
     return fields;
+}
+
+std::string csv_row(const table& t, const row_cells& cells, const search_setup& setup) {
+    if (cells.size() != t.size()) throw std::logic_error("fewer cells than columns");
+    return csv_fields(t, cells, setup);
+}
+
+bool csv_field_fits(const column& c, const std::string& text, const search_setup& setup) {
+    if (!is_held(c, setup)) return text.empty();
+    switch (c.kind) {
+        case field::count:
+            return is_count(text);
+        case field::word:
+            return is_word_of(c, text);
+        case field::number:
+        case field::costate:
+            return is_written_float(text);
+    }
+    return false;
 }

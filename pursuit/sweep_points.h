@@ -7,8 +7,7 @@
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
 
-// The CSV's header line (without its line end); with --check, it ends with
-// gain1,gain2.
+// The CSV's header line (without its line end): sweep_table's names.
 std::string sweep_header(const pursuit_request& r);
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
