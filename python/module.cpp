@@ -1,8 +1,9 @@
 // The Python module's native part, _pursuit: the search and sweeps of the
 // command line, reached with the command line's own arguments, so that every
 // setting is read, checked and refused as `pursuit run` and `pursuit sweep`
-// read it. The figures come back as the floats the search found; the Python
-// package (python/pursuit/__init__.py) gives them their names and arrays.
+// read it. The figures come back as the floats the search found, with the
+// columns of pursuit's files (pursuit/columns.h); the Python package
+// (python/pursuit/__init__.py) makes arrays of them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -168,8 +169,7 @@ PYBIND11_MODULE(_pursuit, m) {
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
     py::dict columns;
-    columns["sweep"] = columns_of(sweep_table(false));
-    columns["check"] = columns_of(sweep_table(true));
+    columns["sweep"] = columns_of(sweep_table(true));  // gain1 and gain2 only with --check
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
     m.attr("columns") = columns;

@@ -28,8 +28,9 @@ VARIABLES = ("rho", "tmax", "dpmin", "px1", "py1", "pa1", "px2", "py2", "pa2", "
 
 
 def _kinds(table):
-    """What each column of one of pursuit's files holds, by its name, as the
-    compiled module's table says: "count", "word", "number" or "costate"."""
+    """What each column of one of pursuit's files ("sweep", with --check's
+    gains; "paths"; "history") holds, by its name, as the compiled module's
+    table says: "count", "word", "number" or "costate"."""
     return dict(_pursuit.columns[table])
 
 
@@ -148,7 +149,7 @@ def _read_table(path):
         lines = f.read().split("\r\n")
     names = lines[0].split(",")
     rows = [line.split(",") for line in lines[1:] if line]
-    kinds = _kinds("check")  # a sweep's columns, gain1 and gain2 too
+    kinds = _kinds("sweep")
     table = {}
     for k, name in enumerate(names):
         column = [row[k] for row in rows]
