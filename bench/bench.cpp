@@ -183,7 +183,7 @@ void search_in_window(benchmark::State& state, const program& prog) {
 // pursuit sweep runs it. Reports searches a second.
 void sweep_point_search(benchmark::State& state, const program& prog) {
     for (auto _ : state) {
-        search found = search_point(prog);
+        search found = full_speed_search(prog);
         benchmark::DoNotOptimize(found.sl1);
     }
     state.counters["searches"] =

@@ -36,6 +36,13 @@ struct run_mode {
 // pause. False when that could not be written.
 bool chauffeur(const program& prog, const run_mode& mode = {});
 
+// prog's search at full speed: without its pacing and the pause before its
+// first iteration, neither of which changes a result; else as options say.
+// By default unseen and unprinted: a sweep's point, a check's. The search's
+// setup is prog's (which must outlive it) or, where prog's is paced, a copy
+// without pacing kept for the rest of the process.
+search full_speed_search(const program& prog, search_options options = unseen_search);
+
 // The result block a search ends with: an empty line, "Résultat pour
 // rho=…:" and the costs and costates, each line with its end.
 std::string result_block_text(const search& found);

@@ -46,16 +46,13 @@ void wait_until_result_printed() {
 }
 
 bool chauffeur(const program& prog, const run_mode& mode) {
-    search_setup setup = prog.setup;
     search_options options;
-    if (!mode.paused) {  // the pacing is a wait too: the same results at full speed
-        setup.pace = pacing::none;
-        options.paused = false;
-    }
     options.keep_history = mode.keep_history;
     options.threads = mode.threads;
-    search found =
-        solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options, prog.start.data());
+    // Without pauses, without the pacing too, which is a wait: the same results.
+    search found = mode.paused ? solve(prog.setup, prog.game, prog.tmax, prog.dpmin, prog.nmax,
+                                       options, prog.start.data())
+                               : full_speed_search(prog, options);
     set_result_state(result_block::printing);
     print_result(found);
     set_result_state(result_block::printed);

@@ -62,7 +62,7 @@ void print_check(const search& found, const alone& pursuer, const alone& evader)
 
 int pursuit_check(const std::vector<std::string>& args) {
     pursuit_request r = read_request(check_command, args);
-    search found = search_point(r.prog);
+    search found = full_speed_search(r.prog);
     alone pursuer, evader;
     check_both(r.prog, found, &pursuer, &evader);
     print_check(found, pursuer, evader);

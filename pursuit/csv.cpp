@@ -1,14 +1,10 @@
 // pursuit's CSV conventions (csv.h).
 #include "pursuit/csv.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "console/shortest.h"
-#include "platform/platform.h"
 
 const char* const row_end = "\r\n";
 
@@ -18,62 +14,62 @@ std::string csv_number(float v) {
     return out;
 }
 
-std::string csv_costates(const search_setup& setup, const float* p) {
+namespace {
+
+std::string field_text(const column& c, const cell& v, const search_setup& setup) {
+    if (c.kind == field::word) {
+        if (v.word.empty()) throw std::logic_error(std::string("no word for column ") + c.name);
+        return v.word;
+    }
+    if (!v.word.empty()) throw std::logic_error(std::string("a word in column ") + c.name);
+    if (!is_held(c, setup)) return "";
+    if (c.kind == field::count) return std::to_string((long long)v.number);
+    return csv_number((float)v.number);
+}
+
+bool is_count(const std::string& t) {
+    return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool is_word_of(const column& c, const std::string& t) {
+    if (!c.words) return !t.empty();
+    std::string words = std::string(" ") + c.words + " ";
+    return !t.empty() && t.find(' ') == std::string::npos &&
+           words.find(" " + t + " ") != std::string::npos;
+}
+
+// A float as csv_number writes it: read back whole, and written the same.
+bool is_written_float(const std::string& t) {
+    char* end;
+    float v = std::strtof(t.c_str(), &end);
+    return !t.empty() && *end == 0 && csv_number(v) == t;
+}
+
+}  // namespace
+
+std::string csv_fields(const table& t, const row_cells& cells, const search_setup& setup) {
+    if (cells.size() > t.size()) throw std::logic_error("more cells than columns");
     std::string fields;
-    for (int c = 0; c < max_costates; c++)
-        fields += (c > 0 ? "," : "") + (c < costate_count(setup) ? csv_number(p[c]) : "");
+    for (size_t i = 0; i < cells.size(); i++)
+        fields += (i > 0 ? "," : "") + field_text(t[i], cells[i], setup);
     return fields;
 }
 
-bool write_text_file(const std::string& path, const std::string& text, std::string* why) {
-    std::FILE* f = create_file(path.c_str());
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int error = errno;
-    // A buffered write fails at the close (a full disk): its reason is the close's.
-    if (f && std::fclose(f) != 0 && ok) ok = false, error = errno;
-    if (!ok) *why = "could not write " + path + " (" + std::strerror(error) + ")";
-    return ok;
+std::string csv_row(const table& t, const row_cells& cells, const search_setup& setup) {
+    if (cells.size() != t.size()) throw std::logic_error("fewer cells than columns");
+    return csv_fields(t, cells, setup);
 }
 
-bool write_whole_file(const std::string& path, const std::string& text, std::string* why) {
-    std::string partial = path + ".partial";
-    if (!write_text_file(partial, text, why)) {
-        std::remove(partial.c_str());
-        return false;
+bool csv_field_fits(const column& c, const std::string& text, const search_setup& setup) {
+    if (!is_held(c, setup)) return text.empty();
+    switch (c.kind) {
+        case field::count:
+            return is_count(text);
+        case field::word:
+            return is_word_of(c, text);
+        case field::number:
+        case field::costate:
+            return is_written_float(text);
     }
-    std::error_code e;
-    std::filesystem::rename(file_path(partial), file_path(path), e);
-    if (e) *why = "could not rename " + partial + " to " + path + " (" + e.message() + ")";
-    return !e;
-}
-
-std::string cannot_make(const std::string& path) {
-    std::filesystem::path folder = file_path(path).parent_path();
-    std::error_code e;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, e))
-        return "cannot write " + path + " (no folder " + folder.u8string() + ")";
-    return "";
-}
-
-std::string cannot_replace(const std::string& path) {
-    std::string why = cannot_make(path);
-    if (!why.empty()) return why;
-    // A device, a FIFO or a folder there (or a link to one, such as
-    // /dev/stdout) would be replaced by the rename, or make it fail once the
-    // work is done.
-    std::error_code e;
-    std::filesystem::file_status status = std::filesystem::status(file_path(path), e);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "cannot write " + path +
-               " (not a regular file, which the finished file would replace)";
-    return "";
-}
-
-bool name_one_file(const std::string& a, const std::string& b) {
-    std::error_code e;
-    if (std::filesystem::equivalent(file_path(a), file_path(b), e)) return true;
-    std::filesystem::path full_a = std::filesystem::weakly_canonical(file_path(a), e);
-    if (e) return a == b;
-    std::filesystem::path full_b = std::filesystem::weakly_canonical(file_path(b), e);
-    return e ? a == b : full_a == full_b;
+    return false;
 }

@@ -1,42 +1,28 @@
-// The conventions of pursuit's CSV files (RFC 4180's line end, each float the
-// shortest decimal that reads back to it), and a whole file written safely.
+// The conventions of pursuit's CSV files: RFC 4180's line end, each float
+// the shortest decimal that reads back to it, each count in whole digits, a
+// costate the set does not hold an empty field; a row written from its
+// cells against its table (columns.h), and a field checked the same way.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-#include "search/setup.h"
-
-// A file's name as the command line gives it (UTF-8) as the file system
-// takes it: on Windows, whatever the code page, every character kept.
-inline std::filesystem::path file_path(const std::string& utf8) {
-    return std::filesystem::u8path(utf8);
-}
+#include "pursuit/columns.h"
 
 extern const char* const row_end;
 
 // The shortest decimal that reads back to v ("0.1", "-3", "nan").
 std::string csv_number(float v);
 
-// The six fields of costates p of a set, joined by commas: a costate the set
-// does not hold (pa2 of planesweep's) is an empty field.
-std::string csv_costates(const search_setup& setup, const float* p);
+// The fields of cells, written as the first columns of t say, joined by
+// commas (a row's beginning, or all of it). Throws std::logic_error when
+// there are more cells than columns or a cell is not of its column's kind:
+// a writer out of step with its table.
+std::string csv_fields(const table& t, const row_cells& cells, const search_setup& setup);
 
-// Writes text to the file at path, made or replaced; false with the reason
-// in why when it could not.
-bool write_text_file(const std::string& path, const std::string& text, std::string* why);
+// csv_fields of a whole row: std::logic_error too when a column has no cell.
+std::string csv_row(const table& t, const row_cells& cells, const search_setup& setup);
 
-// Writes text to path through path.partial, renamed once whole, so that path
-// is never left torn; false with the reason in why when it could not.
-bool write_whole_file(const std::string& path, const std::string& text, std::string* why);
-
-// Why a file at path cannot be made (its folder is missing), or "".
-std::string cannot_make(const std::string& path);
-
-// Why a file cannot be written beside path and renamed onto it: its folder is
-// missing, or something other than a regular file is there. Or "".
-std::string cannot_replace(const std::string& path);
-
-// Whether the names a and b reach one file (through links, ".." or a
-// relative name), whether or not it exists yet.
-bool name_one_file(const std::string& a, const std::string& b);
+// Whether text is what csv_fields writes in column c: whole digits for a
+// count, one of its words, a float that reads back to the same text, an
+// empty field for a costate the set does not hold.
+bool csv_field_fits(const column& c, const std::string& text, const search_setup& setup);

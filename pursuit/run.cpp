@@ -7,6 +7,7 @@
 #include "pursuit/check.h"
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
+#include "pursuit/files.h"
 
 namespace {
 
@@ -17,39 +18,12 @@ const char* const run_help =
     "rho), window, keys, replay, pauses and wait for Enter. Without settings its standard\n"
     "output is the program's, byte for byte. The files are CSV as a sweep writes them.\n";
 
-const char* const paths_header = "step,t,x1,y1,theta,x2,y2,px1,py1,pa1,px2,py2,sl1,sl2";
-const char* const history_header = "iteration,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
-
-// The final costates' integration, a row a step.
-std::string paths_of(const program& prog, const search& found) {
-    const float p[traj_costates] = {found.p[px1], found.p[py1], found.p[pa1], found.p[px2],
-                                    found.p[py2]};
-    std::string text = std::string(paths_header) + row_end;
-    std::vector<step_state> states = traj_states(found.game, prog.tmax, p);
-    for (size_t i = 0; i < states.size(); i++) {
-        const step_state& s = states[i];
-        text += std::to_string(i);
-        for (float v : {s.t, s.x1, s.y1, s.theta, s.x2, s.y2, s.px1, s.py1, s.pa1, s.px2, s.py2,
-                        s.sl1, s.sl2})
-            text += "," + csv_number(v);
-        text += row_end;
-    }
-    return text;
-}
-
-// Every line's figures; pa2 empty for a costate set without it.
-std::string history_of(const search& found) {
-    std::string text = std::string(history_header) + row_end;
-    for (const search_line& l : found.history) {
-        text += std::to_string(l.iteration);
-        for (float v : {l.dp, l.sl1, l.sl2}) text += "," + csv_number(v);
-        text += "," + csv_costates(*found.setup, l.p);
-        text += row_end;
-    }
-    return text;
-}
-
-bool write_file(const std::string& path, const std::string& text) {
+// Writes rows of table t to path, a line each after its header; false,
+// said on standard error, when it could not.
+bool write_rows(const std::string& path, const table& t, const std::vector<row_cells>& rows,
+                const search_setup& setup) {
+    std::string text = header_line(t) + row_end;
+    for (const row_cells& row : rows) text += csv_row(t, row, setup) + row_end;
     std::string why;
     if (write_whole_file(path, text, &why)) return true;
     report("pursuit: %s\n", why.c_str());
@@ -74,8 +48,12 @@ int pursuit_run(const std::vector<std::string>& args) {
         const bool check = r.check;
         r.mode.keep_history = !history.empty();
         r.mode.write_out = [prog, paths, history, check](const search& found) {
-            bool ok = paths.empty() || write_file(paths, paths_of(prog, found));
-            ok = (history.empty() || write_file(history, history_of(found))) && ok;
+            const search_setup& setup = *found.setup;
+            bool ok =
+                paths.empty() || write_rows(paths, paths_table, paths_rows(prog, found), setup);
+            ok = (history.empty() ||
+                  write_rows(history, history_table, history_rows(found), setup)) &&
+                 ok;
             if (check) {
                 alone pursuer, evader;
                 check_both(prog, found, &pursuer, &evader);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "pursuit/csv.h"
+#include "pursuit/files.h"
 
 namespace {
 

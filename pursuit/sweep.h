@@ -22,6 +22,6 @@ int pursuit_sweep(const std::vector<std::string>& args);
 
 // The sweep of r on r.jobs threads (every core without), and across the
 // ranks of an MPI run (pursuit/ranks.h). Both write through a sweep_output
-// (sweep_file.h): the same bytes whichever runs it.
+// (sweep_output.h): the same bytes whichever runs it.
 int sweep_on_threads(const pursuit_request& r);
 int sweep_on_ranks(const pursuit_request& r);

@@ -10,25 +10,20 @@
 #include "pursuit/check.h"
 #include "pursuit/csv.h"
 
-namespace {
-
-const char* const header =
-    "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
-    "start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,"
-    "iterations,stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
-const char* const check_header = ",gain1,gain2";
-
-}  // namespace
-
 const char* const sweep_header_without_game =
     "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,start_pa2,"
     "iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2";
 
 namespace {
 
-const int fields = 31, check_fields = 2;
-const int iterations_field = 19, stopped_field = 20, evaluations_field = 21, sl1_field = 23,
-          sl2_field = 24;
+// The cells of what point p of r is: the columns up to and with turn.
+row_cells input_cells(const pursuit_request& r, const program& p) {
+    const scenario& g = p.game;
+    row_cells row = {r.name, g.rho, p.tmax, p.dpmin, (double)p.nmax};
+    row.insert(row.end(), p.start.begin(), p.start.end());
+    for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row.push_back(v);
+    return row;
+}
 
 }  // namespace
 
@@ -36,24 +31,10 @@ const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
-std::string sweep_header(const pursuit_request& r) {
-    return std::string(header) + (r.check ? check_header : "");
-}
+std::string sweep_header(const pursuit_request& r) { return header_line(sweep_table(r.check)); }
 
 std::string row_inputs(const pursuit_request& r, const program& p) {
-    const scenario& g = p.game;
-    std::string row = r.name + "," + csv_number(g.rho) + "," + csv_number(p.tmax) + "," +
-                      csv_number(p.dpmin) + "," + std::to_string(p.nmax) + ",";
-    row += csv_costates(p.setup, p.start.data()) + ",";
-    for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn})
-        row += csv_number(v) + ",";
-    return row;
-}
-
-search search_point(const program& p) {
-    search_setup setup = p.setup;
-    setup.pace = pacing::none;
-    return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, unseen_search, p.start.data());
+    return csv_fields(sweep_table(r.check), input_cells(r, p), p.setup) + ",";
 }
 
 long sweep_points(const pursuit_request& r) {
@@ -91,53 +72,41 @@ std::string sweep_row(const pursuit_request& r, long i) {
     if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
-    search found = search_point(p);
-    std::string row = row_inputs(r, p) + std::to_string(found.s) + "," + stop_reason(p, found) +
-                      "," + std::to_string(found.stats().evaluations) + "," + csv_number(found.dp) +
-                      "," + csv_number(found.sl1) + "," + csv_number(found.sl2);
-    row += "," + csv_costates(p.setup, found.p);
+    search found = full_speed_search(p);
+    row_cells row = input_cells(r, p);
+    row.insert(row.end(), {(double)found.s, stop_reason(p, found),
+                           (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
+    row.insert(row.end(), found.p, found.p + max_costates);
     if (r.check) {  // how much lower each player's own cost comes alone
         alone pursuer, evader;
         check_both(p, found, &pursuer, &evader);
-        row += "," + csv_number(pursuer.cost - pursuer.best) + "," +
-               csv_number(evader.cost - evader.best);
+        // Each gain rounded to a float first, as it is written.
+        row.insert(row.end(),
+                   {(float)(pursuer.cost - pursuer.best), (float)(evader.cost - evader.best)});
     }
-    return row;
+    return csv_row(sweep_table(r.check), row, p.setup);
 }
 
 bool whole_row(const pursuit_request& r, const program& p, const std::string& row) {
+    const table& t = sweep_table(r.check);
     std::vector<std::string> f = split_at_commas(row);
-    if (f.size() != (size_t)(fields + (r.check ? check_fields : 0))) return false;
-    auto count = [](const std::string& t) {
-        return !t.empty() && t.size() < 19 &&
-               t.find_first_not_of("0123456789") == std::string::npos;
-    };
-    // A float as csv_number writes it: read back whole, and written the same.
-    auto written = [](const std::string& t) {
-        char* end;
-        float v = std::strtof(t.c_str(), &end);
-        return !t.empty() && *end == 0 && csv_number(v) == t;
-    };
-    if (!count(f[iterations_field]) || !count(f[evaluations_field])) return false;
-    if (f[stopped_field] != "step" && f[stopped_field] != "iterations") return false;
-    for (size_t i = evaluations_field + 1; i < f.size(); i++) {
-        bool absent = i == (size_t)(sl2_field + 1 + pa2) && costate_count(p.setup) <= pa2;
-        if (absent ? !f[i].empty() : !written(f[i])) return false;
-    }
+    if (f.size() != t.size()) return false;
+    // The results, from iterations on: the inputs are the point's (row_inputs).
+    for (size_t i = (size_t)column_index(t, "iterations"); i < f.size(); i++)
+        if (!csv_field_fits(t[i], f[i], p.setup)) return false;
     return true;
 }
 
 void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second) {
+    const table& t = sweep_table(r.check);
     std::vector<std::string> f = split_at_commas(row);
-    auto value = [&](int field) { return std::strtof(f[(size_t)field].c_str(), nullptr); };
-    const std::string& v = r.plot_value;
-    if (v.empty()) {
-        *first = value(sl1_field);
-        *second = value(sl2_field);
+    auto value = [&](const std::string& name) {
+        return std::strtof(f[(size_t)column_index(t, name)].c_str(), nullptr);
+    };
+    if (r.plot_value.empty()) {
+        *first = value("sl1");
+        *second = value("sl2");
     } else {
-        *first = value(v == "sl1"          ? sl1_field
-                       : v == "sl2"        ? sl2_field
-                       : v == "iterations" ? iterations_field
-                                           : evaluations_field);
+        *first = value(r.plot_value);  // each of plot_values is a column's name
     }
 }

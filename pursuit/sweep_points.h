@@ -7,8 +7,7 @@
 #include "pursuit/command_line.h"
 #include "pursuit/csv.h"
 
-// The CSV's header line (without its line end); with --check, it ends with
-// gain1,gain2.
+// The CSV's header line (without its line end): sweep_table's names.
 std::string sweep_header(const pursuit_request& r);
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
@@ -17,10 +16,6 @@ extern const char* const sweep_header_without_game;
 // setting varies fastest).
 long sweep_points(const pursuit_request& r);
 program sweep_point(const pursuit_request& r, long i);
-
-// The search of a sweep's point: unseen, unprinted, at full speed (the
-// pacing changes no result).
-search search_point(const program& p);
 
 // Why a search of p ended: "step" when its step fell below dpmin, else
 // "iterations" (it passed the iteration limit, its step still at least dpmin).

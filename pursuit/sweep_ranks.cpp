@@ -29,7 +29,7 @@
 
 #include "pursuit/ranks.h"
 #include "pursuit/sweep.h"
-#include "pursuit/sweep_file.h"
+#include "pursuit/sweep_output.h"
 #include "pursuit/sweep_points.h"
 
 namespace {
@@ -41,7 +41,6 @@ const long max_block = 256;              // points in one hand-out, at most
 const double alive_every_s = 1;          // a searching rank's message while it searches
 const double least_rank_timeout_s = 10;  // the default rank timeout, at least
 const int look_every_us = 200;           // the talking thread's pause between looks
-bool joined = false;
 
 // A test hook: the rank PURSUIT_TEST_SILENT_RANK says nothing once the
 // ranks have met, as a rank on a host cut off from the others.
@@ -339,34 +338,6 @@ std::vector<std::string> rank_hosts() {
 }
 
 }  // namespace
-
-void start_ranks(int* argc, char*** argv) {
-    // Only where mpirun started the process: a plain start stays a plain
-    // program, with no MPI at all.
-    if (!std::getenv("OMPI_COMM_WORLD_SIZE") && !std::getenv("PMIX_RANK") &&
-        !std::getenv("PMI_RANK"))
-        return;
-    int given;
-    MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &given);  // only the first thread talks
-    joined = true;
-}
-
-void end_ranks() {
-    if (joined) MPI_Finalize();
-    joined = false;
-}
-
-int rank_count() {
-    int n = 1;
-    if (joined) MPI_Comm_size(MPI_COMM_WORLD, &n);
-    return n;
-}
-
-int this_rank() {
-    int n = 0;
-    if (joined) MPI_Comm_rank(MPI_COMM_WORLD, &n);
-    return n;
-}
 
 int sweep_on_ranks(const pursuit_request& r) {
     std::vector<std::string> hosts = rank_hosts();

@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 #include "pursuit/sweep.h"
-#include "pursuit/sweep_file.h"
+#include "pursuit/sweep_output.h"
 #include "pursuit/sweep_points.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The Python module's native part, _pursuit: the search and sweeps of the
 // command line, reached with the command line's own arguments, so that every
 // setting is read, checked and refused as `pursuit run` and `pursuit sweep`
-// read it. The figures come back as the floats the search found; the Python
-// package (python/pursuit/__init__.py) gives them their names and arrays.
+// read it. The figures come back as the floats the search found, with the
+// columns of pursuit's files (pursuit/columns.h); the Python package
+// (python/pursuit/__init__.py) makes arrays of them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "programs/program.h"
+#include "pursuit/columns.h"
 #include "pursuit/command_line.h"
 #include "pursuit/sweep.h"
 #include "pursuit/sweep_points.h"
@@ -41,25 +43,53 @@ pursuit_request read_run(const std::vector<std::string>& args) {
     return read_request(run_command, args);
 }
 
+// A table's columns as Python reads them: (name, kind) each.
+py::list columns_of(const table& t) {
+    py::list columns;
+    for (const column& c : t) columns.append(py::make_tuple(c.name, field_name(c.kind)));
+    return columns;
+}
+
+// Rows of cells as a table's file holds them, for Python: the names of the
+// columns the setup holds, and a tuple a row of their values, each a
+// count's int, a word's str or a float's float (the float exactly).
+py::dict rows_of(const table& t, const std::vector<row_cells>& rows, const search_setup& setup) {
+    py::list names;
+    for (const column& c : t)
+        if (is_held(c, setup)) names.append(c.name);
+    py::list tuples;
+    for (const row_cells& row : rows) {
+        py::list values;
+        for (size_t i = 0; i < t.size(); i++) {
+            if (!is_held(t[i], setup)) continue;
+            if (t[i].kind == field::word)
+                values.append(row[i].word);
+            else if (t[i].kind == field::count)
+                values.append((long long)row[i].number);
+            else
+                values.append(row[i].number);
+        }
+        tuples.append(py::tuple(values));
+    }
+    py::dict out;
+    out["columns"] = names;
+    out["rows"] = tuples;
+    return out;
+}
+
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
 // its lines kept instead of printed.
 py::dict run(const std::vector<std::string>& args) {
     pursuit_request r = request(read_run, args);
     const program& prog = r.prog;
     std::string lines;
-    search_options options;
-    options.drawn = false;
-    options.printed = false;
-    options.paused = false;
+    search_options options = unseen_search;
     options.keep_history = true;
     options.lines = &lines;
     options.threads = r.mode.threads;
-    search_setup setup = prog.setup;
-    setup.pace = pacing::none;
     search found = [&] {
         py::gil_scoped_release unlocked;
-        return solve(setup, prog.game, prog.tmax, prog.dpmin, prog.nmax, options,
-                     prog.start.data());
+        return full_speed_search(prog, options);
     }();
     int n = costate_count(*found.setup);
     py::dict out;
@@ -71,25 +101,8 @@ py::dict run(const std::vector<std::string>& args) {
     out["stopped"] = stop_reason(prog, found);
     out["costates"] = std::vector<float>(found.p, found.p + n);
     out["transcript"] = lines + result_block_text(found);
-    std::vector<py::tuple> history;
-    for (const search_line& l : found.history) {
-        py::list row;
-        row.append(l.iteration);
-        for (float v : {l.dp, l.sl1, l.sl2}) row.append(v);
-        for (int k = 0; k < n; k++) row.append(l.p[k]);
-        history.push_back(py::tuple(row));
-    }
-    out["history"] = history;
-    const float p[traj_costates] = {found.p[px1], found.p[py1], found.p[pa1], found.p[px2],
-                                    found.p[py2]};
-    std::vector<py::tuple> paths;
-    std::vector<step_state> states = traj_states(found.game, prog.tmax, p);
-    for (size_t i = 0; i < states.size(); i++) {
-        const step_state& s = states[i];
-        paths.push_back(py::make_tuple(i, s.t, s.x1, s.y1, s.theta, s.x2, s.y2, s.px1, s.py1, s.pa1,
-                                       s.px2, s.py2, s.sl1, s.sl2));
-    }
-    out["paths"] = paths;
+    out["history"] = rows_of(history_table, history_rows(found), *found.setup);
+    out["paths"] = rows_of(paths_table, paths_rows(prog, found), *found.setup);
     return out;
 }
 
@@ -155,5 +168,10 @@ PYBIND11_MODULE(_pursuit, m) {
     m.def("sweep", &sweep, py::arg("args"), py::arg("progress"),
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
+    py::dict columns;
+    columns["sweep"] = columns_of(sweep_table(true));  // gain1 and gain2 only with --check
+    columns["paths"] = columns_of(paths_table);
+    columns["history"] = columns_of(history_table);
+    m.attr("columns") = columns;
     m.attr("version") = PURSUIT_VERSION;
 }

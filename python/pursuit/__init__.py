@@ -26,11 +26,12 @@ SETTINGS = ("rho", "start", "tmax", "dpmin", "nmax", "pursuer", "evader", "v1", 
 VARIABLES = ("rho", "tmax", "dpmin", "px1", "py1", "pa1", "px2", "py2", "pa2", "nmax",
              "x1", "y1", "theta", "x2", "y2", "v1", "v2", "turn")
 
-_HISTORY = ("iteration", "dp", "sl1", "sl2", "px1", "py1", "pa1", "px2", "py2", "pa2")
-_PATHS = ("step", "t", "x1", "y1", "theta", "x2", "y2", "px1", "py1", "pa1", "px2", "py2",
-          "sl1", "sl2")
-_COUNTS = ("nmax", "iterations", "evaluations", "step", "iteration")
-_WORDS = ("program", "stopped")
+
+def _kinds(table):
+    """What each column of one of pursuit's files ("sweep", with --check's
+    gains; "paths"; "history") holds, by its name, as the compiled module's
+    table says: "count", "word", "number" or "costate"."""
+    return dict(_pursuit.columns[table])
 
 
 def _number(value):
@@ -74,12 +75,13 @@ def _program(program):
     return program
 
 
-def _array(names, rows, absent=()):
-    """A structured array of rows, a column per name: counts as int64, every
-    other figure a float32."""
-    names = [n for n in names if n not in absent]
-    types = [(n, numpy.int64 if n in _COUNTS else numpy.float32) for n in names]
-    return numpy.array([tuple(r) for r in rows], dtype=types)
+def _array(found, table):
+    """A structured array of the rows the module found of a table, a column
+    per name: counts as int64, every other figure a float32."""
+    kinds = _kinds(table)
+    types = [(n, numpy.int64 if kinds[n] == "count" else numpy.float32)
+             for n in found["columns"]]
+    return numpy.array([tuple(r) for r in found["rows"]], dtype=types)
 
 
 class Result:
@@ -102,9 +104,8 @@ class Result:
         self.stopped = found["stopped"]
         self.costates = tuple(numpy.float32(v) for v in found["costates"])
         self.transcript = found["transcript"]
-        absent = () if len(self.costates) == 6 else ("pa2",)
-        self.history = _array(_HISTORY, found["history"], absent)
-        self.paths = _array(_PATHS, found["paths"])
+        self.history = _array(found["history"], "history")
+        self.paths = _array(found["paths"], "paths")
 
     def __repr__(self):
         return "Result(sl1=%s, sl2=%s, dp=%s, iterations=%d, stopped=%r)" % (
@@ -148,12 +149,13 @@ def _read_table(path):
         lines = f.read().split("\r\n")
     names = lines[0].split(",")
     rows = [line.split(",") for line in lines[1:] if line]
+    kinds = _kinds("sweep")
     table = {}
     for k, name in enumerate(names):
         column = [row[k] for row in rows]
-        if name in _WORDS:
+        if kinds[name] == "word":
             table[name] = numpy.array(column, dtype=str)
-        elif name in _COUNTS:
+        elif kinds[name] == "count":
             table[name] = numpy.array([int(v) for v in column], dtype=numpy.int64)
         else:  # an absent costate (pa2 of planesweep) is not a number
             table[name] = _pursuit.floats(column)

@@ -76,6 +76,28 @@ def test_the_paths_match_an_implementation_written_apart_float_for_float():
     assert numpy.array_equal(got, want)
 
 
+@pytest.mark.parametrize("program", pursuit.PROGRAMS)
+def test_a_runs_history_and_paths_are_the_command_lines_files(program, tmp_path):
+    found = pursuit.run(program, nmax=5)
+    paths, history = tmp_path / "p.csv", tmp_path / "h.csv"
+    command_line("run", program, "--nmax", "5", "--no-window", "--no-pause",
+                 "--paths", str(paths), "--history", str(history))
+    for got, path in ((found.paths, paths), (found.history, history)):
+        lines = path.read_text(encoding="utf-8").splitlines()
+        names = lines[0].split(",")
+        rows = [line.split(",") for line in lines[1:]]
+        # A costate the set does not hold (planesweep's pa2) is an empty
+        # field in the file, and no column of the array.
+        held = [k for k, name in enumerate(names) if any(row[k] for row in rows)]
+        assert list(got.dtype.names) == [names[k] for k in held], path.name
+        assert len(got) == len(rows)
+        for row, values in zip(rows, got):
+            for k in held:
+                value = values[names[k]]
+                want = int(row[k]) if got.dtype[names[k]] == numpy.int64 else numpy.float32(row[k])
+                assert value == want, (path.name, names[k], row)
+
+
 def test_a_sweep_gives_the_command_lines_csv_figure_for_figure(tmp_path):
     vary = ["--vary", "rho=0:1:4", "--vary", "px2=-1:1:3"]
     out = tmp_path / "s.csv"

@@ -27,9 +27,12 @@ function check(ok, what, detail) {
 // float's exact value to six decimals.
 function native_costs(args) {
   const csv = execFileSync(native, ['sweep', 'gridsweep', ...args], { encoding: 'utf8' });
-  return csv.trim().split('\r\n').slice(1).map((row) => {
+  const [header, ...rows] = csv.trim().split('\r\n');
+  const names = header.split(',');
+  const sl1 = names.indexOf('sl1'), sl2 = names.indexOf('sl2');
+  return rows.map((row) => {
     const f = row.split(',');
-    return [Math.fround(Number(f[23])).toFixed(6), Math.fround(Number(f[24])).toFixed(6)];
+    return [Math.fround(Number(f[sl1])).toFixed(6), Math.fround(Number(f[sl2])).toFixed(6)];
   });
 }
 

@@ -10,7 +10,7 @@
 
 #include "pursuit/command_line.h"
 
-class progress_line;  // sweep_file.cpp's own
+class progress_line;  // sweep_output.cpp's own
 
 // The status of a sweep stopped before its end, as a shell reports Ctrl-C.
 const int interrupted_status = 130;

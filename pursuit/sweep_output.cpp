@@ -1,9 +1,9 @@
-// The sweep's output (sweep_file.h). The rows are written in grid order as
+// The sweep's output (sweep_output.h). The rows are written in grid order as
 // soon as each one's predecessors are, so that a stopped sweep leaves a
 // .partial of whole rows that --resume continues: its rows are checked
 // against the points they claim, a torn last row is computed again, and the
 // end is the same bytes as an unbroken run.
-#include "pursuit/sweep_file.h"
+#include "pursuit/sweep_output.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "pursuit/csv.h"
+#include "pursuit/files.h"
 #include "pursuit/svg_plot.h"
 #include "pursuit/sweep_points.h"
 

@@ -1,0 +1,63 @@
+// The columns of each CSV file pursuit writes, a table a file: a sweep's
+// rows (two more with --check), a run's paths and its history. A column has
+// the name its header gives it and the kind of its fields; a row is a cell a
+// column, in the table's order. The writers, the resume check, the plot and
+// the Python module take their columns from here, so that none of them
+// counts fields of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "programs/program.h"
+
+// What a column's fields hold: a whole count, a word, a float, or a float
+// of the costate set, empty where the set does not hold that costate.
+enum class field { count, word, number, costate };
+
+struct column {
+    const char* name;
+    field kind;
+    int costate = -1;             // a costate column's costate (px1 ... pa2)
+    const char* words = nullptr;  // a word column's words, by spaces, where they are few
+};
+
+using table = std::vector<column>;
+
+// A sweep's row: what the point is (its inputs, up to and with turn), then
+// what its search found; with --check, gain1 and gain2 at the end.
+const table& sweep_table(bool check);
+// pursuit run --paths: a row a step of the final costates' integration.
+extern const table paths_table;
+// pursuit run --history: a row a line of the search (its start, each
+// iteration, its end).
+extern const table history_table;
+
+// The kind's name, as the Python module gives it: "count", "word",
+// "number" or "costate".
+const char* field_name(field kind);
+
+// Whether a search with setup has a value for column c: every column but a
+// costate the set does not hold.
+bool is_held(const column& c, const search_setup& setup);
+
+// The header line: the names joined by commas (without the line end).
+std::string header_line(const table& t);
+
+// The place of the column named name in t; -1 when there is none.
+int column_index(const table& t, const std::string& name);
+
+// A row's value in one column: a number (a count or a float, each exact in
+// a double) or a word.
+struct cell {
+    double number = 0;
+    std::string word;
+    cell(double v) : number(v) {}
+    cell(const char* w) : word(w) {}
+    cell(const std::string& w) : word(w) {}
+};
+using row_cells = std::vector<cell>;
+
+// A run's paths (paths_table) and history (history_table), a row_cells a row.
+std::vector<row_cells> paths_rows(const program& prog, const search& found);
+std::vector<row_cells> history_rows(const search& found);
