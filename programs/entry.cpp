@@ -122,7 +122,7 @@ int program_main(const program& prog, const run_mode& mode) {
 
     if (mode.window) open_window();
 
-    bool written = chauffeur(prog, mode);
+    bool written = run_program(prog, mode);
 
     if (mode.paused) {
         if (is_terminal(0) && is_terminal(message_stream()))

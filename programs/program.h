@@ -31,10 +31,9 @@ struct run_mode {
     int threads = 1;  // for the candidates of an unpaced search (search_options::threads)
 };
 
-// The run function of every program, named chauffeur in all three after the
-// first of them: the search, the result block, what the mode writes out, the
-// pause. False when that could not be written.
-bool chauffeur(const program& prog, const run_mode& mode = {});
+// The run function of every program: the search, the result block, what the
+// mode writes out, the pause. False when that could not be written.
+bool run_program(const program& prog, const run_mode& mode = {});
 
 // The result block a search ends with: an empty line, "Résultat pour
 // rho=…:" and the costs and costates, each line with its end.

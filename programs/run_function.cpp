@@ -45,7 +45,7 @@ void wait_until_result_printed() {
     result->printed.wait(lock, [] { return result->now == result_block::printed; });
 }
 
-bool chauffeur(const program& prog, const run_mode& mode) {
+bool run_program(const program& prog, const run_mode& mode) {
     search_setup setup = prog.setup;
     search_options options;
     if (!mode.paused) {  // the pacing is a wait too: the same results at full speed

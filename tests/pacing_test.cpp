@@ -36,7 +36,7 @@ TEST_P(Pacing, PausesWhereTheRunSaysAndAsLong) {
     start_counting_delai();
     testing::internal::CaptureStdout();
     long start = console_bytes_written();
-    chauffeur(*c.prog);  // the search, the result block, the pause
+    run_program(*c.prog);  // the search, the result block, the pause
     std::string out = testing::internal::GetCapturedStdout();
 
     long start_line_end = start + (long)out.find('\n') + 1;

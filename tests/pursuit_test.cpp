@@ -197,7 +197,7 @@ std::string expected_lines(const program& prog) {
     run_mode unseen;
     unseen.window = false;
     unseen.paused = false;
-    chauffeur(prog, unseen);
+    run_program(prog, unseen);
     return testing::internal::GetCapturedStdout();
 }
 
