@@ -77,7 +77,7 @@ int pursuit_run(const std::vector<std::string>& args) {
             bool ok = paths.empty() || write_file(paths, paths_of(prog, found));
             ok = (history.empty() || write_file(history, history_of(found))) && ok;
             if (check) {
-                alone pursuer, evader;
+                best_answer_found pursuer, evader;
                 check_both(prog, found, &pursuer, &evader);
                 print_check(found, pursuer, evader);
             }

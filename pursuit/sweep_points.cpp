@@ -97,7 +97,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
                       "," + csv_number(found.sl1) + "," + csv_number(found.sl2);
     row += "," + csv_costates(p.setup, found.p);
     if (r.check) {  // how much lower each player's own cost comes alone
-        alone pursuer, evader;
+        best_answer_found pursuer, evader;
         check_both(p, found, &pursuer, &evader);
         row += "," + csv_number(pursuer.cost - pursuer.best) + "," +
                csv_number(evader.cost - evader.best);

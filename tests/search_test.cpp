@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "programs/settings.h"
-#include "search/check.h"
+#include "search/best_answer.h"
 #include "search/evaluator.h"
 #include "tests/expected_drawings.h"
 #include "tests/failing_new.h"
@@ -430,7 +430,7 @@ TEST(Check, FindsWhatEachPlayerDoesAlone) {
     const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
     for (player who : {player::pursuer, player::evader}) {
-        alone a = best_alone(found, who, prog.tmax, prog.dpmin);
+        best_answer_found a = best_answer(found, who, prog.tmax, prog.dpmin);
         bool pursuer = who == player::pursuer;
         EXPECT_EQ(a.cost, pursuer ? found.sl1 : found.sl2);
         EXPECT_LE(a.best, a.cost);
@@ -452,10 +452,10 @@ TEST(Check, StopsOnItsEvaluationLimit) {
     const program& prog = gridsweep_program;
     const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3, unseen);
-    alone a = best_alone(found, player::pursuer, prog.tmax, prog.dpmin, 10);
+    best_answer_found a = best_answer(found, player::pursuer, prog.tmax, prog.dpmin, 10);
     EXPECT_TRUE(a.at_limit);
     EXPECT_EQ(a.evaluations, 10);
-    EXPECT_FALSE(best_alone(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
+    EXPECT_FALSE(best_answer(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
 }
 
 // The memo of evaluations is a saving: where memory for it runs out (the
