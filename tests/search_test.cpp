@@ -306,9 +306,8 @@ TEST(Evaluator, AnswersTheEvaderOnlyWithWholeCosts) {
     EXPECT_EQ(c2, e2);
 }
 
-// The sequential sweep: the lattice sweep's moves tried one at a time, in its
-// order, noting where in the pursuer's sweep each accepted move was (a new
-// sweep starts with -1).
+// The lattice moves tried one at a time, in their order, noting where in the
+// pursuer's lattice each accepted move was (a new iteration starts with -1).
 std::vector<int> accepted_at;
 void one_move_at_a_time(trials& t) {
     const float dp = t.dp();
