@@ -25,7 +25,7 @@
 
 #include "console/console.h"
 #include "programs/settings.h"
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "programs/settings.h"
 #include "search/best_answer.h"
 #include "search/evaluator.h"
-#include "tests/expected_drawings.h"
-#include "tests/failing_new.h"
-#include "tests/fixture_writer.h"
-#include "tests/recording_graphics.h"
+#include "tests/support/expected_drawings.h"
+#include "tests/support/failing_new.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/recording_graphics.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ std::vector<uint64_t> pictures_drawn(const program& prog) {
     return recorded.pictures;
 }
 
-// Writes tests/expected_drawings.cpp again from this build's searches, to
+// Writes tests/support/expected_drawings.cpp again from this build's searches, to
 // the file PURSUIT_FIXTURE names (docs/testing.md).
 TEST(Search, WritesItsFixtureWhenAsked) {
     if (fixture_path().empty()) GTEST_SKIP() << "PURSUIT_FIXTURE names the file to write";
@@ -162,7 +162,7 @@ TEST(Search, WritesItsFixtureWhenAsked) {
         "// each clear and the pixels after it, in order), as the programs have always\n"
         "// drawn it; chauffeur unpaced, since its pauses draw nothing. Written down\n"
         "// from a run whose every transcript and picture was checked.\n"
-        "#include \"tests/expected_drawings.h\"\n\n";
+        "#include \"tests/support/expected_drawings.h\"\n\n";
     const char* names[] = {"chauffeur_drawn", "gridsweep_drawn", "planesweep_drawn"};
     const program* programs[] = {&chauffeur_program, &gridsweep_program, &planesweep_program};
     for (int p = 0; p < 3; p++) text += digest_array(names[p], pictures_drawn(*programs[p]));
