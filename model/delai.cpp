@@ -1,5 +1,5 @@
 // The pacing unit, in a file of its own: a test links its own delai in its
-// place (tests/counting_delai.cpp counts the calls instead of waiting), as it
+// place (tests/support/counting_delai.cpp counts the calls instead of waiting), as it
 // does the drawing calls (model/drawing.h).
 #include "model/model.h"
 

@@ -2,7 +2,7 @@
 // picture: the model owns it, and whatever shows the picture implements it
 // (the picture in memory, graphics/picture/picture.cpp, which a window shows).
 // A test links its own definitions in their place (for example
-// tests/recording_graphics.cpp, which records every call), so that the model
+// tests/support/recording_graphics.cpp, which records every call), so that the model
 // runs unchanged with no picture at all.
 #pragma once
 

@@ -1,4 +1,4 @@
-// gridsweep: the 27 + 27 lattice sweep at full speed.
+// gridsweep: the 27 + 27 lattice moves at full speed.
 #include "programs/settings.h"
 
 int main() { return program_main(gridsweep_program); }

@@ -1,4 +1,4 @@
-// planesweep: the 27 + 9 lattice sweep, without the evader's heading costate.
+// planesweep: the 27 + 9 lattice moves, without the evader's heading costate.
 #include "programs/settings.h"
 
 int main() { return program_main(planesweep_program); }

@@ -7,9 +7,9 @@
 const program chauffeur_program = {
     {pattern_moves, true, pacing::every_step}, 3.0f, 0.01f, 10, 30000};
 
-// Each player's three costates swept over the lattice -dp, 0, +dp, at full speed.
-const program gridsweep_program = {{lattice_sweep, true, pacing::none}, 3.0f, 0.01f, 100, 1000};
+// Each player's three costates moved over the lattice -dp, 0, +dp, at full speed.
+const program gridsweep_program = {{lattice_moves, true, pacing::none}, 3.0f, 0.01f, 100, 1000};
 
-// The lattice sweep without the evader's heading costate (27 + 9 candidates),
+// The lattice moves without the evader's heading costate (27 + 9 candidates),
 // with a finer step limit and more iterations.
-const program planesweep_program = {{lattice_sweep, false, pacing::none}, 3.0f, 0.001f, 1000, 1000};
+const program planesweep_program = {{lattice_moves, false, pacing::none}, 3.0f, 0.001f, 1000, 1000};

@@ -19,7 +19,7 @@ const char* const check_help =
     "the result block; pursuit sweep ... --check adds each player's gain to every row.\n";
 
 // "px1=… py1=… pa1=…" of the costates a player searched.
-std::string own_costates(const alone& a) {
+std::string own_costates(const best_answer_found& a) {
     char out[200];
     if (a.who == player::pursuer)
         format_line(out, sizeof out, "px1=%f py1=%f pa1=%f", a.p[px1], a.p[py1], a.p[pa1]);
@@ -28,25 +28,27 @@ std::string own_costates(const alone& a) {
     return out;
 }
 
-void print_player(const alone& a) {
+void print_player(const best_answer_found& a) {
     bool pursuer = a.who == player::pursuer;
     print("check: the %s alone: lowest %s=%f, %f lower, at %s (%d integrations%s)\n",
           pursuer ? "pursuer" : "evader", pursuer ? "sl1" : "sl2", a.best, a.cost - a.best,
           own_costates(a).c_str(), (int)a.evaluations, a.at_limit ? ", stopped on its limit" : "");
 }
 
-bool does_better(const alone& a) { return a.best < a.cost; }
+bool does_better(const best_answer_found& a) { return a.best < a.cost; }
 
 }  // namespace
 
 std::string check_usage() { return check_help; }
 
-void check_both(const program& prog, const search& found, alone* pursuer, alone* evader) {
-    *pursuer = best_alone(found, player::pursuer, prog.tmax, prog.dpmin);
-    *evader = best_alone(found, player::evader, prog.tmax, prog.dpmin);
+void check_both(const program& prog, const search& found, best_answer_found* pursuer,
+                best_answer_found* evader) {
+    *pursuer = best_answer(found, player::pursuer, prog.tmax, prog.dpmin);
+    *evader = best_answer(found, player::evader, prog.tmax, prog.dpmin);
 }
 
-void print_check(const search& found, const alone& pursuer, const alone& evader) {
+void print_check(const search& found, const best_answer_found& pursuer,
+                 const best_answer_found& evader) {
     print("check: the search ended at sl1=%f sl2=%f after %d iterations, step %f\n", found.sl1,
           found.sl2, found.s, found.dp);
     print_player(pursuer);
@@ -63,7 +65,7 @@ void print_check(const search& found, const alone& pursuer, const alone& evader)
 int pursuit_check(const std::vector<std::string>& args) {
     pursuit_request r = read_request(check_command, args);
     search found = full_speed_search(r.prog);
-    alone pursuer, evader;
+    best_answer_found pursuer, evader;
     check_both(r.prog, found, &pursuer, &evader);
     print_check(found, pursuer, evader);
     return console_lost() ? 1 : 0;

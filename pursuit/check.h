@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/check.h"
+#include "search/best_answer.h"
 
 struct program;
 
@@ -18,5 +18,7 @@ std::string check_usage();
 int pursuit_check(const std::vector<std::string>& args);
 
 // Both players' checks of the search found, and the lines that say them.
-void check_both(const program& prog, const search& found, alone* pursuer, alone* evader);
-void print_check(const search& found, const alone& pursuer, const alone& evader);
+void check_both(const program& prog, const search& found, best_answer_found* pursuer,
+                best_answer_found* evader);
+void print_check(const search& found, const best_answer_found& pursuer,
+                 const best_answer_found& evader);

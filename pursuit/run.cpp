@@ -55,7 +55,7 @@ int pursuit_run(const std::vector<std::string>& args) {
                   write_rows(history, history_table, history_rows(found), setup)) &&
                  ok;
             if (check) {
-                alone pursuer, evader;
+                best_answer_found pursuer, evader;
                 check_both(prog, found, &pursuer, &evader);
                 print_check(found, pursuer, evader);
             }

@@ -78,7 +78,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
     if (r.check) {  // how much lower each player's own cost comes alone
-        alone pursuer, evader;
+        best_answer_found pursuer, evader;
         check_both(p, found, &pursuer, &evader);
         // Each gain rounded to a float first, as it is written.
         row.insert(row.end(),

@@ -20,7 +20,7 @@ void forward_else_back(trials& t, player who, int i) {
 // Every offset -dp, 0, +dp on each of the player's coordinates from first on
 // (three, or two without a heading costate), the first coordinate outermost;
 // each improvement becomes the new centre.
-void sweep(trials& t, player who, int first, bool with_heading) {
+void try_lattice(trials& t, player who, int first, bool with_heading) {
     const int k_span = with_heading ? 1 : 0;
     const ext dp = t.dp();
     move lattice[27];
@@ -48,7 +48,7 @@ void pattern_moves(trials& t) {
     if (t.has_pa2()) forward_else_back(t, player::evader, pa2);
 }
 
-void lattice_sweep(trials& t) {
-    sweep(t, player::pursuer, px1, true);
-    sweep(t, player::evader, px2, t.has_pa2());
+void lattice_moves(trials& t) {
+    try_lattice(t, player::pursuer, px1, true);
+    try_lattice(t, player::evader, px2, t.has_pa2());
 }

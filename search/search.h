@@ -82,4 +82,4 @@ void format_costates(char* out, size_t size, const search_setup& setup, const fl
 
 // The move sets.
 void pattern_moves(trials& t);  // chauffeur: forward, else back, per direction
-void lattice_sweep(trials& t);  // gridsweep and planesweep: -dp, 0, +dp per costate
+void lattice_moves(trials& t);  // gridsweep and planesweep: -dp, 0, +dp per costate

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/estimate_gaps.h"
+#include "tests/support/estimate_gaps.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "model/chains.h"
 #include "model/ext.h"
 #include "model/model.h"
-#include "tests/estimate_gaps.h"
-#include "tests/where_shortcuts_run.h"
+#include "tests/support/estimate_gaps.h"
+#include "tests/support/where_shortcuts_run.h"
 
 namespace {
 

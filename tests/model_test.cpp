@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/recording_graphics.h"
+#include "tests/support/recording_graphics.h"
 
 namespace {
 

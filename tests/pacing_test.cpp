@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "programs/settings.h"
-#include "tests/counting_delai.h"
-#include "tests/recording_graphics.h"
+#include "tests/support/counting_delai.h"
+#include "tests/support/recording_graphics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "graphics/picture/picture.h"
 #include "model/drawing.h"
-#include "tests/failing_new.h"
+#include "tests/support/failing_new.h"
 
 namespace {
 

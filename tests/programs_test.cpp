@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "platform/platform.h"
 #include "programs/settings.h"
-#include "search/check.h"
+#include "search/best_answer.h"
 #include "search/evaluator.h"
-#include "tests/expected_drawings.h"
-#include "tests/failing_new.h"
-#include "tests/fixture_writer.h"
-#include "tests/recording_graphics.h"
+#include "tests/support/expected_drawings.h"
+#include "tests/support/failing_new.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/recording_graphics.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ std::vector<uint64_t> pictures_drawn(const program& prog) {
     return recorded.pictures;
 }
 
-// Writes tests/expected_drawings.cpp again from this build's searches, to
+// Writes tests/support/expected_drawings.cpp again from this build's searches, to
 // the file PURSUIT_FIXTURE names (docs/testing.md).
 TEST(Search, WritesItsFixtureWhenAsked) {
     if (fixture_path().empty()) GTEST_SKIP() << "PURSUIT_FIXTURE names the file to write";
@@ -162,7 +162,7 @@ TEST(Search, WritesItsFixtureWhenAsked) {
         "// each clear and the pixels after it, in order), as the programs have always\n"
         "// drawn it; chauffeur unpaced, since its pauses draw nothing. Written down\n"
         "// from a run whose every transcript and picture was checked.\n"
-        "#include \"tests/expected_drawings.h\"\n\n";
+        "#include \"tests/support/expected_drawings.h\"\n\n";
     const char* names[] = {"chauffeur_drawn", "gridsweep_drawn", "planesweep_drawn"};
     const program* programs[] = {&chauffeur_program, &gridsweep_program, &planesweep_program};
     for (int p = 0; p < 3; p++) text += digest_array(names[p], pictures_drawn(*programs[p]));
@@ -306,9 +306,8 @@ TEST(Evaluator, AnswersTheEvaderOnlyWithWholeCosts) {
     EXPECT_EQ(c2, e2);
 }
 
-// The sequential sweep: the lattice sweep's moves tried one at a time, in its
-// order, noting where in the pursuer's sweep each accepted move was (a new
-// sweep starts with -1).
+// The lattice moves tried one at a time, in their order, noting where in the
+// pursuer's lattice each accepted move was (a new iteration starts with -1).
 std::vector<int> accepted_at;
 void one_move_at_a_time(trials& t) {
     const float dp = t.dp();
@@ -430,7 +429,7 @@ TEST(Check, FindsWhatEachPlayerDoesAlone) {
     const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
     for (player who : {player::pursuer, player::evader}) {
-        alone a = best_alone(found, who, prog.tmax, prog.dpmin);
+        best_answer_found a = best_answer(found, who, prog.tmax, prog.dpmin);
         bool pursuer = who == player::pursuer;
         EXPECT_EQ(a.cost, pursuer ? found.sl1 : found.sl2);
         EXPECT_LE(a.best, a.cost);
@@ -452,10 +451,10 @@ TEST(Check, StopsOnItsEvaluationLimit) {
     const program& prog = gridsweep_program;
     const search_options& unseen = unseen_search;
     search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3, unseen);
-    alone a = best_alone(found, player::pursuer, prog.tmax, prog.dpmin, 10);
+    best_answer_found a = best_answer(found, player::pursuer, prog.tmax, prog.dpmin, 10);
     EXPECT_TRUE(a.at_limit);
     EXPECT_EQ(a.evaluations, 10);
-    EXPECT_FALSE(best_alone(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
+    EXPECT_FALSE(best_answer(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
 }
 
 // The memo of evaluations is a saving: where memory for it runs out (the

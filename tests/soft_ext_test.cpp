@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "tests/ext_cases.h"
-#include "tests/fixture_writer.h"
-#include "tests/soft_ext_digests.h"
-#include "tests/x87.h"
+#include "tests/support/ext_cases.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/soft_ext_digests.h"
+#include "tests/support/x87.h"
 
 #if HAVE_MPFR
 #include <mpfr.h>
@@ -224,7 +224,7 @@ TEST(SoftExt, AgreesWithTheX87Unit) {
     expect_recorded(digest_of(x87));
 }
 
-// Writes tests/soft_ext_digests.cpp again from the x87 unit's outcomes, to
+// Writes tests/support/soft_ext_digests.cpp again from the x87 unit's outcomes, to
 // the file PURSUIT_FIXTURE names (docs/testing.md); the digest of all pairs
 // goes into soft_ext_digests.h by hand, as this prints it.
 TEST(SoftExt, WritesItsFixtureWhenAsked) {
@@ -233,7 +233,7 @@ TEST(SoftExt, WritesItsFixtureWhenAsked) {
     std::string text =
         "// The digest of our extended type's outcomes on each block of pairs in the\n"
         "// stream, recorded from the x87 unit (see soft_ext_digests.h).\n"
-        "#include \"tests/soft_ext_digests.h\"\n\n" +
+        "#include \"tests/support/soft_ext_digests.h\"\n\n" +
         digest_array("recorded_blocks", d.blocks) +
         "const std::size_t recorded_block_count = sizeof recorded_blocks / sizeof "
         "*recorded_blocks;\n";

@@ -11,7 +11,7 @@
 
 #include "model/chains.h"
 #include "model/soft_ext.h"
-#include "tests/where_shortcuts_run.h"
+#include "tests/support/where_shortcuts_run.h"
 
 namespace {
 

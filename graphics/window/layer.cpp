@@ -70,11 +70,6 @@ void stop_window() {
 
 }  // namespace
 
-window_state& the_window() {
-    static window_state* state = new window_state;  // lives as long as the process
-    return *state;
-}
-
 bool window_opened() { return change_life({window_life::opening}, window_life::open); }
 void window_failed(const char* why) {
     change_life({window_life::opening}, window_life::failed, why);

@@ -51,5 +51,5 @@ struct window_state {
     uint32_t saved[graph_width * graph_height];  // the picture S saves, filled before
 };
 
-// The one window state of the process.
+// The one window state of the process (state.cpp).
 window_state& the_window();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/x87.h"
+#include "tests/support/x87.h"
 
 namespace {
 

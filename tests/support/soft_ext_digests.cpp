@@ -1,6 +1,6 @@
 // The digest of our extended type's outcomes on each block of pairs in the
 // stream, recorded from the x87 unit (see soft_ext_digests.h).
-#include "tests/soft_ext_digests.h"
+#include "tests/support/soft_ext_digests.h"
 
 const uint64_t recorded_blocks[] = {
     13007261736217831468u, 69808915786332187u,    4146691547140071508u,  1419817378930575039u,

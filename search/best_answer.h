@@ -6,8 +6,8 @@
 
 #include "search/search.h"
 
-// What one player found alone.
-struct alone {
+// A player's best answer to the other's held costates: what it found alone.
+struct best_answer_found {
     player who;
     float cost;             // its own cost at the search's end
     float best;             // the lowest own cost it found alone (cost when none is lower)
@@ -27,5 +27,5 @@ const long check_evaluations = 200000;
 // after a round that kept none, until it falls below dpmin times
 // check_step_ratio, or until it has run limit integrations. The evader's pa2
 // changes no cost: it is not searched.
-alone best_alone(const search& found, player who, float tmax, float dpmin,
-                 long limit = check_evaluations);
+best_answer_found best_answer(const search& found, player who, float tmax, float dpmin,
+                              long limit = check_evaluations);

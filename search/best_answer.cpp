@@ -1,6 +1,6 @@
-// The equilibrium check (check.h): a coordinate search of one player's own
+// The equilibrium check (best_answer.h): a coordinate search of one player's own
 // costates with the other's held, by the search's own acceptance rule.
-#include "search/check.h"
+#include "search/best_answer.h"
 
 #include <cstring>
 
@@ -19,8 +19,9 @@ float own_cost(const search& found, player who, float tmax, const float* p) {
 
 }  // namespace
 
-alone best_alone(const search& found, player who, float tmax, float dpmin, long limit) {
-    alone a = {who, who == player::pursuer ? found.sl1 : found.sl2, 0, {}, 0, false};
+best_answer_found best_answer(const search& found, player who, float tmax, float dpmin,
+                              long limit) {
+    best_answer_found a = {who, who == player::pursuer ? found.sl1 : found.sl2, 0, {}, 0, false};
     std::memcpy(a.p, found.p, sizeof a.p);
     a.best = a.cost;
     const int first = who == player::pursuer ? px1 : px2;

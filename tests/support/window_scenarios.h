@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/pictures.h"
-#include "tests/process.h"
+#include "tests/support/pictures.h"
+#include "tests/support/process.h"
 
 // How a suite starts its programs.
 struct launcher {

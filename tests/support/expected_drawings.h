@@ -1,5 +1,5 @@
 // What each program's whole search draws, picture by picture: the digest of
-// each picture as tests/recording_graphics.cpp folds it.
+// each picture as tests/support/recording_graphics.cpp folds it.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The window scenarios (window_scenarios.h): the final picture, the picture
 // scaled with the window, the replay's keys and Space, S saving a picture and
 // saying why it could not, the views and the title's figures.
-#include "tests/window_scenarios.h"
+#include "tests/support/window_scenarios.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "graphics/picture/picture.h"
-#include "tests/xserver.h"
+#include "tests/support/xserver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Child processes for the end-to-end tests.
-#include "tests/process.h"
+#include "tests/support/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The failing operator new (failing_new.h): every form of new and delete on
 // malloc and free, counted while a limit is set.
-#include "tests/failing_new.h"
+#include "tests/support/failing_new.h"
 
 #include <atomic>
 #include <cstdlib>

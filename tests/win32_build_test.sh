@@ -3,7 +3,7 @@
 # built as the README says (tests on, CMake's default), with no wine on PATH
 # and a home of its own, it builds the three .exe files and never starts
 # wine (no ~/.wine appears).
-# Usage: windows_build_test.sh SOURCE FOLDER
+# Usage: win32_build_test.sh SOURCE FOLDER
 set -euo pipefail
 source=$1
 dir=$2

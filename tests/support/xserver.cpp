@@ -1,5 +1,5 @@
 // Xvfb and Xlib for the window tests.
-#include "tests/xserver.h"
+#include "tests/support/xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

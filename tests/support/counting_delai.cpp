@@ -1,5 +1,5 @@
 // Counts delai calls instead of waiting.
-#include "tests/counting_delai.h"
+#include "tests/support/counting_delai.h"
 
 #include "console/console.h"
 #include "model/model.h"

@@ -2,7 +2,7 @@
 // each clear and the pixels after it, in order), as the programs have always
 // drawn it; chauffeur unpaced, since its pauses draw nothing. Written down
 // from a run whose every transcript and picture was checked.
-#include "tests/expected_drawings.h"
+#include "tests/support/expected_drawings.h"
 
 const uint64_t chauffeur_drawn[] = {
     13255268132111148313u, 13255268132111148313u, 14099763740541065753u, 13457274946318168345u,

@@ -22,10 +22,10 @@
 
 #include "graphics/picture/picture.h"
 #include "programs/settings.h"
-#include "tests/pictures.h"
-#include "tests/process.h"
-#include "tests/window_scenarios.h"
-#include "tests/xserver.h"
+#include "tests/support/pictures.h"
+#include "tests/support/process.h"
+#include "tests/support/window_scenarios.h"
+#include "tests/support/xserver.h"
 
 namespace {
 

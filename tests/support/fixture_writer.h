@@ -1,5 +1,5 @@
-// Writes a digest fixture's source again (tests/soft_ext_digests.cpp,
-// tests/expected_drawings.cpp) from what this build computes, for the tests
+// Writes a digest fixture's source again (tests/support/soft_ext_digests.cpp,
+// tests/support/expected_drawings.cpp) from what this build computes, for the tests
 // named WritesItsFixtureWhenAsked, which skip unless PURSUIT_FIXTURE names
 // the file: a fixture is made again only on purpose, by a command that
 // docs/testing.md gives.

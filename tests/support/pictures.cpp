@@ -1,5 +1,5 @@
 // The programs, transcripts and pictures that the window tests compare with.
-#include "tests/pictures.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "graphics/picture/picture.h"
-#include "tests/process.h"
-#include "tests/xserver.h"
+#include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

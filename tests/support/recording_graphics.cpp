@@ -1,6 +1,6 @@
 // Records cleardevice and putpixel (and counts the traced points) instead of drawing: linked into
 // the unit tests in place of the picture, it stands behind the model's drawing calls.
-#include "tests/recording_graphics.h"
+#include "tests/support/recording_graphics.h"
 
 #include "model/drawing.h"
 

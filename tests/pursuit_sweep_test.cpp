@@ -1,14 +1,13 @@
-// pursuit as a user runs it, without a display: run without settings gives
-// each program's transcript; run with settings gives what the search gives
-// for them in this process; a sweep's bytes are the same on one thread and
-// on eight, resumed after a kill or from a torn row, and each row is run's
-// result for its point; bad input gets one line and status 2, and no file.
+// pursuit sweep as a user runs it: its bytes the same on one thread, on eight
+// and across MPI ranks, and resumed after a kill, an interrupt or a torn row;
+// each row run's result for its point; its plot; its refusals of a damaged
+// or another sweep's .partial; its bounded memory behind a slow point; and a
+// write error where its output cannot be written.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,250 +23,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "programs/settings.h"
-#include "tests/process.h"
+#include "tests/support/pursuit_process.h"
 
 namespace {
-
-const int run_timeout_ms = 300000;  // generous: the sanitizer builds run slowly
-
-struct ran {
-    int status;
-    std::string out, errors;
-};
-
-ran pursuit(const std::vector<std::string>& args) {
-    child ch = start(program_path("pursuit"), args, input::dev_null);
-    int status = finish(ch, run_timeout_ms);
-    return {exit_code(status), ch.output, ch.errors};
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// A folder of the test's own for the sweeps' files.
-struct scratch {
-    std::string dir;
-    scratch() {
-        char d[] = "/tmp/pursuit-XXXXXX";
-        dir = mkdtemp(d) ? d : "/tmp";
-    }
-    ~scratch() {
-        std::string rm = "rm -rf '" + dir + "'";
-        if (std::system(rm.c_str()) != 0) {
-            // a folder left in /tmp costs nothing but room
-        }
-    }
-    std::string operator()(const std::string& name) const { return dir + "/" + name; }
-};
-
-TEST(PursuitRun, WithoutSettingsPrintsTheProgramsTranscript) {
-    for (const char* name : {"chauffeur", "gridsweep", "planesweep"}) {
-        ran r = pursuit({"run", name});
-        EXPECT_EQ(r.status, 0) << name << r.errors;
-        EXPECT_EQ(r.out, transcript(name)) << name;
-    }
-}
-
-// Searches in other orientations, from other starts and in other games, as
-// an implementation written apart from this project printed them
-// (tests/independent/): a wrong rotation or a wrong rule for a game setting
-// shows here, where a comparison of the project with itself cannot see it.
-// A search on eight threads prints, and writes to --history and --paths,
-// the bytes of one thread's.
-TEST(PursuitRun, OnThreadsGivesTheBytesOfOneThread) {
-    scratch at;
-    for (const char* name : {"gridsweep", "planesweep", "chauffeur"}) {
-        std::string files[2][2];
-        ran runs[2];
-        for (int k = 0; k < 2; k++) {
-            std::string h = at(std::to_string(k) + "h.csv"), p = at(std::to_string(k) + "p.csv");
-            runs[k] = pursuit({"run", name, "--no-window", "--no-pause", "--jobs", k ? "8" : "1",
-                               "--history", h, "--paths", p});
-            files[k][0] = read_file(h);
-            files[k][1] = read_file(p);
-        }
-        EXPECT_EQ(runs[0].status, 0) << name << runs[0].errors;
-        EXPECT_EQ(runs[1].out, runs[0].out) << name;
-        EXPECT_EQ(files[1][0], files[0][0]) << name << " history";
-        EXPECT_EQ(files[1][1], files[0][1]) << name << " paths";
-        EXPECT_GT(files[0][1].size(), 1000u) << name;
-    }
-}
-
-TEST(PursuitRun, MatchesTheIndependentTranscriptsOfOtherGames) {
-    const struct {
-        const char* file;
-        std::vector<std::string> args;
-    } cases[] = {
-        {"chauffeur-rho-1.txt", {"chauffeur", "--rho", "1"}},
-        {"gridsweep-rho-0.5.txt", {"gridsweep", "--rho", "0.5"}},
-        {"planesweep-rho-minus-0.3-nmax-300.txt", {"planesweep", "--rho", "-0.3", "--nmax", "300"}},
-        {"gridsweep-start-tmax-2.txt", {"gridsweep", "--start", "1,0,0,0,1,0", "--tmax", "2"}},
-        {"gridsweep-evader-2-minus-1-v2-2.5.txt", {"gridsweep", "--evader", "2,-1", "--v2", "2.5"}},
-        {"planesweep-pursuer-v1-4-turn-3.txt",
-         {"planesweep", "--pursuer", "0,1,-0.5", "--v1", "4", "--turn", "3"}},
-        {"chauffeur-evader-v1-6.txt", {"chauffeur", "--evader", "-1,-2", "--v1", "6"}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args = {"run"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        args.insert(args.end(), {"--no-window", "--no-pause"});
-        ran r = pursuit(args);
-        EXPECT_EQ(r.status, 0) << c.file << r.errors;
-        EXPECT_EQ(r.out, read_file(std::string(SOURCE_DIR) + "/tests/independent/" + c.file))
-            << c.file;
-    }
-}
-
-// The floats of a text's rows, its fields split at any of separators.
-std::vector<std::vector<float>> rows_of_floats(const std::string& text, const char* separators,
-                                               bool header) {
-    std::vector<std::vector<float>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    if (header) std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::vector<float> row;
-        for (size_t at = 0; at < line.size();) {
-            size_t end = line.find_first_of(separators, at);
-            if (end == std::string::npos) end = line.size();
-            row.push_back(std::strtof(line.substr(at, end - at).c_str(), nullptr));
-            at = end + 1;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The final pair's steps that --paths writes, float for float, against those
-// of an implementation written apart (nine digits each, enough to give the
-// float back); and --history's rows against the lines the run printed.
-TEST(PursuitRun, WritesThePathsAndTheHistoryOfItsSearch) {
-    scratch at;
-    ran r = pursuit({"run", "gridsweep", "--evader", "2,-1", "--v2", "2.5", "--no-window",
-                     "--no-pause", "--paths", at("p.csv"), "--history", at("h.csv")});
-    ASSERT_EQ(r.status, 0) << r.errors;
-    std::string paths = read_file(at("p.csv"));
-    EXPECT_EQ(paths.substr(0, paths.find("\r\n")),
-              "step,t,x1,y1,theta,x2,y2,px1,py1,pa1,px2,py2,sl1,sl2");
-    std::vector<std::vector<float>> got = rows_of_floats(paths, ",\r", true),
-                                    want = rows_of_floats(
-                                        read_file(std::string(SOURCE_DIR) +
-                                                  "/tests/independent/"
-                                                  "gridsweep-evader-2-minus-1-v2-2.5.paths"),
-                                        " ", false);
-    ASSERT_EQ(got.size(), 302u);
-    EXPECT_EQ(got, want);
-
-    // One row a printed line: the start, each iteration's head, the end.
-    std::vector<std::string> lines;
-    std::istringstream printed(r.out);
-    for (std::string line; std::getline(printed, line);)
-        if (line.find("sl1=") != std::string::npos && line.find("  px1=") != std::string::npos)
-            lines.push_back(line);
-    std::string history = read_file(at("h.csv"));
-    EXPECT_EQ(history.substr(0, history.find("\r\n")),
-              "iteration,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2");
-    std::vector<std::vector<float>> rows = rows_of_floats(history, ",\r", true);
-    ASSERT_EQ(rows.size(), lines.size());
-    for (size_t i = 0; i < rows.size(); i++) {
-        char figures[200];
-        format_line(figures, sizeof figures, "sl1=%f sl2=%f  px1=%f py1=%f pa1=%f  px2=%f",
-                    rows[i][2], rows[i][3], rows[i][4], rows[i][5], rows[i][6], rows[i][7]);
-        EXPECT_NE(lines[i].find(figures), std::string::npos) << "row " << i << ": " << lines[i];
-    }
-    EXPECT_EQ(rows.front()[0], 0);
-    EXPECT_EQ(rows.back()[0], 101);  // the counter past nmax: the search ran to its limit
-}
-
-// The lines the search prints for prog, and the result block, as the
-// search gives them in this process.
-std::string expected_lines(const program& prog) {
-    testing::internal::CaptureStdout();
-    run_mode unseen;
-    unseen.window = false;
-    unseen.paused = false;
-    chauffeur(prog, unseen);
-    return testing::internal::GetCapturedStdout();
-}
-
-// Each setting alone and a few together, for each move set, against the
-// search run here with the same settings.
-TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
-    const struct {
-        const program* prog;
-        std::vector<std::string> args;
-        void (*set)(program& p);
-    } cases[] = {
-        {&gridsweep_program, {"--rho", "0.5"}, [](program& p) { p.game.rho = 0.5f; }},
-        {&chauffeur_program, {"--rho=-1.25"}, [](program& p) { p.game.rho = -1.25f; }},
-        {&planesweep_program, {"--tmax", "2.5"}, [](program& p) { p.tmax = 2.5f; }},
-        // The ends of what tmax takes: the largest and the least.
-        {&gridsweep_program,
-         {"--tmax", "1000", "--nmax", "1"},
-         [](program& p) {
-             p.tmax = 1000;
-             p.nmax = 1;
-         }},
-        {&chauffeur_program,
-         {"--tmax", "1e-45", "--nmax", "1"},
-         [](program& p) {
-             p.tmax = 1e-45f;
-             p.nmax = 1;
-         }},
-        {&gridsweep_program, {"--dpmin", "0.2"}, [](program& p) { p.dpmin = 0.2f; }},
-        {&planesweep_program, {"--nmax", "7"}, [](program& p) { p.nmax = 7; }},
-        {&chauffeur_program,
-         {"--start", "0.5,-1,2,1,1,3"},
-         [](program& p) {
-             const float s[] = {0.5f, -1, 2, 1, 1, 3};
-             std::copy(s, s + 6, p.start.begin());
-         }},
-        {&planesweep_program,
-         {"--start", "1e-3,0,0,-2,0.25"},
-         [](program& p) {
-             const float s[] = {1e-3f, 0, 0, -2, 0.25f};
-             std::copy(s, s + 5, p.start.begin());
-         }},
-        {&gridsweep_program,
-         {"--rho", "2", "--start", "0,0,0,1,0,0", "--tmax", "1.5", "--nmax", "20"},
-         [](program& p) {
-             p.game.rho = 2;
-             p.tmax = 1.5f;
-             p.nmax = 20;
-         }},
-        {&planesweep_program,
-         {"--dpmin=0.01", "--rho=0.1", "--nmax=50"},
-         [](program& p) {
-             p.dpmin = 0.01f;
-             p.game.rho = 0.1f;
-             p.nmax = 50;
-         }},
-    };
-    for (const auto& c : cases) {
-        program prog = *c.prog;
-        c.set(prog);
-        std::string name = c.prog == &chauffeur_program   ? "chauffeur"
-                           : c.prog == &gridsweep_program ? "gridsweep"
-                                                          : "planesweep";
-        std::vector<std::string> args = {"run", name, "--no-window", "--no-pause"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        ran r = pursuit(args);
-        EXPECT_EQ(r.status, 0) << r.errors;
-        EXPECT_EQ(r.out, expected_lines(prog)) << name << " " << c.args[0];
-        EXPECT_EQ(r.errors, "");
-    }
-}
 
 const std::vector<std::string> grid = {"sweep",       "planesweep", "--vary",
                                        "px2=-2:2:13", "--vary",     "rho=0:0.3:4"};
@@ -347,17 +105,6 @@ TEST(PursuitSweep, GivesTheSameBytesAcrossMpiRanks) {
 }
 #endif
 
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out(1);
-    for (char ch : line) {
-        if (ch == ',')
-            out.emplace_back();
-        else if (ch != '\r')
-            out.back() += ch;
-    }
-    return out;
-}
-
 // A row's costs and costates, printed as the result block prints them.
 std::string as_result_block(const std::vector<std::string>& f, bool has_pa2) {
     auto six = [&](int i) {
@@ -368,45 +115,6 @@ std::string as_result_block(const std::vector<std::string>& f, bool has_pa2) {
     std::string s = "sl1=" + six(23) + " sl2=" + six(24) + " px1=" + six(25) + " py1=" + six(26) +
                     " pa1=" + six(27) + " px2=" + six(28) + " py2=" + six(29);
     return s + (has_pa2 ? " pa2=" + six(30) : "") + "\n";
-}
-
-// The equilibrium check says the same however it is asked: alone, after a
-// run's result block, and as a sweep's gains.
-TEST(PursuitCheck, SaysTheSameAloneAfterARunAndInASweep) {
-    ran alone = pursuit({"check", "planesweep", "--rho", "0.25", "--nmax", "50"});
-    ASSERT_EQ(alone.status, 0) << alone.errors;
-    std::vector<std::string> lines;
-    std::istringstream text(alone.out);
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 4u) << alone.out;
-    EXPECT_EQ(lines[0].rfind("check: the search ended at sl1=", 0), 0u);
-    EXPECT_EQ(lines[1].rfind("check: the pursuer alone: lowest sl1=", 0), 0u);
-    EXPECT_EQ(lines[2].rfind("check: the evader alone: lowest sl2=", 0), 0u);
-    EXPECT_EQ(lines[3].rfind("check: ", 0), 0u);
-
-    ran run = pursuit({"run", "planesweep", "--rho", "0.25", "--nmax", "50", "--no-window",
-                       "--no-pause", "--check"});
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_GE(run.out.size(), alone.out.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - alone.out.size()), alone.out);
-
-    ran sweep =
-        pursuit({"sweep", "planesweep", "--vary", "rho=0.25:0.25:1", "--nmax", "50", "--check"});
-    ASSERT_EQ(sweep.status, 0) << sweep.errors;
-    std::string header = sweep.out.substr(0, sweep.out.find("\r\n"));
-    EXPECT_EQ(header.substr(header.size() - 12), ",gain1,gain2");
-    std::vector<std::string> f = fields(sweep.out.substr(header.size() + 2));
-    ASSERT_EQ(f.size(), 33u);
-    for (int k : {0, 1}) {  // each gain as the check prints it: "…, G lower, at …"
-        char gain[64];
-        format_line(gain, sizeof gain, ", %f lower,", std::strtof(f[31 + k].c_str(), nullptr));
-        EXPECT_NE(lines[1 + k].find(gain), std::string::npos) << lines[1 + k] << " " << gain;
-    }
-    bool better =
-        std::strtof(f[31].c_str(), nullptr) > 0 || std::strtof(f[32].c_str(), nullptr) > 0;
-    EXPECT_EQ(lines[3].rfind(better ? "check: not an equilibrium: " : "check: an equilibrium", 0),
-              0u)
-        << lines[3];
 }
 
 // The numbers in a piece of SVG (an element's attributes, a path's d).
@@ -693,9 +401,8 @@ TEST(PursuitSweep, SilentMpiRankStopsTheSweepResumably) {
     bool said = ch.errors.find("MPI_COMM_WORLD\nwith errorcode 1.") != std::string::npos;
     bool mpirun_failed = status == -1 || (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) ||
                          ch.errors.find("ORTE_ERROR_LOG") != std::string::npos;
-    EXPECT_TRUE((said && exit_code(status) == 1) || mpirun_failed)
-        << "status " << status << "\n"
-        << ch.errors;
+    EXPECT_TRUE((said && exit_code(status) == 1) || mpirun_failed) << "status " << status << "\n"
+                                                                   << ch.errors;
     EXPECT_LE(rows_in(at("s.csv.partial")), 20);
     stopped.push_back("--resume");
     ran resumed = pursuit(stopped);
@@ -892,186 +599,6 @@ TEST(PursuitSweep, ResumeRefusesDamagedResults) {
     }
 }
 
-// What bad input gets: one line naming the fault, status 2, and no file
-// made or changed.
-TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
-    scratch at;
-    std::ofstream(at("other.csv.partial"), std::ios::binary)
-        << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
-           "start_pa2,start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,iterations,"
-           "stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
-           "gridsweep,9,3,0.01,100,0,0,0,1,0,0,0,0,0,-3,1,5,3,2.5,101,iterations,5502,2048,"
-           "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426\r\n";
-    std::string other_before = read_file(at("other.csv.partial"));
-    ASSERT_EQ(mkfifo(at("fifo.csv.partial").c_str(), 0600), 0);  // opened, it would block
-    // A .partial of the same sweep written before the rows said the point's game.
-    std::ofstream(at("old.csv.partial"), std::ios::binary)
-        << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
-           "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
-           "gridsweep,0,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
-           "-8018,-10892,-9426\r\n";
-    // Files are written beside their names and renamed into place: a FIFO
-    // there, or a link to one, would be replaced by the rename.
-    ASSERT_EQ(mkfifo(at("pipe.csv").c_str(), 0600), 0);
-    ASSERT_EQ(symlink(at("pipe.csv").c_str(), at("link.csv").c_str()), 0);
-    const std::string not_regular = " (not a regular file, which the finished file would replace)";
-    const std::string out = at("out.csv");
-    const struct {
-        std::vector<std::string> args;
-        std::string line;
-    } cases[] = {
-        {{}, "pursuit needs run, sweep, check or help (pursuit --help)"},
-        {{"swep", "gridsweep"}, "unknown command 'swep' (did you mean sweep?)"},
-        {{"run", "GridSweep"}, "no program named 'GridSweep' (did you mean gridsweep?)"},
-        {{"run"}, "pursuit run needs a program: chauffeur, gridsweep or planesweep"},
-        {{"run", "gridsweep", "--tmx", "3"},
-         "unknown option --tmx of pursuit run (did you mean --tmax?)"},
-        {{"run", "gridsweep", "--rho", "0.5x"}, "--rho is not a number: '0.5x'"},
-        {{"run", "gridsweep", "--rho", " 1"}, "--rho is not a number: ' 1'"},
-        {{"run", "gridsweep", "--rho"}, "--rho needs a value"},
-        {{"run", "gridsweep", "--tmax", "1000.5"}, "tmax above 1000 is refused"},
-        {{"run", "gridsweep", "--nmax", "0"}, "--nmax must be at least 1, not 0"},
-        {{"run", "gridsweep", "--nmax", "2.5"}, "--nmax is not a whole number: '2.5'"},
-        {{"run", "gridsweep", "--start", "0,0,0,1,0"},
-         "--start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '0,0,0,1,0'"},
-        {{"run", "gridsweep", "--no-window=yes"}, "--no-window takes no value"},
-        {{"sweep", "gridsweep", "--out", out}, "pursuit sweep needs at least one --vary"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1", "--out", out},
-         "--vary takes NAME=FROM:TO:COUNT, not 'rho=0:1'"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:0", "--out", out},
-         "--vary's COUNT must be at least 1, not 0"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:a:3", "--out", out},
-         "--vary's TO is not a number: 'a'"},
-        {{"sweep", "gridsweep", "--vary", "tmax=1:2000:3", "--out", out},
-         "tmax above 1000 is refused"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:20000", "--vary", "px1=0:1:20000", "--out", out},
-         "more than 100 million points"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--vary", "rho=0:1:3", "--out", out},
-         "--vary names rho twice"},
-        {{"sweep", "gridsweep", "--vary", "rhoo=0:1:3", "--out", out},
-         "--vary cannot vary 'rhoo' (did you mean rho?)"},
-        {{"sweep", "planesweep", "--vary", "pa2=0:1:3", "--out", out},
-         "--vary cannot vary pa2: this program's costates have none"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--vary", "px1=0:1:3", "--vary", "py1=0:1:3",
-          "--plot", at("p.svg"), "--out", out},
-         "--plot draws one or two varied settings, not 3"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
-         "--plot-value is sl1, sl2, iterations or evaluations, not 'sl3' (did you mean sl1?)"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot", at("none/x.svg"), "--out", out},
-         "cannot write " + at("none/x.svg") + " (no folder " + at("none") + ")"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", out, "--resume"},
-         "--resume: cannot read " + out + ".partial (No such file or directory)"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("other.csv"), "--resume"},
-         "--resume: " + at("other.csv.partial") +
-             " was written by another command line (row 1 is not this sweep's)"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("old.csv"), "--resume"},
-         "--resume: " + at("old.csv.partial") +
-             " was written by an earlier pursuit, whose rows do not say the point's game: start "
-             "it over with --restart"},
-        {{"run", "gridsweep", "--v1", "-1"}, "--v1 must not be negative (v1 is a speed)"},
-        {{"run", "gridsweep", "--turn=-0.5"}, "--turn must not be negative (turn is a turn rate)"},
-        {{"run", "gridsweep", "--v2", "nan"}, "--v2 must be a finite number, not nan"},
-        {{"run", "chauffeur", "--pursuer", "1,2"},
-         "--pursuer takes 3 numbers, X1,Y1,THETA, not '1,2'"},
-        {{"run", "planesweep", "--evader", "1,2,3"},
-         "--evader takes 2 numbers, X2,Y2, not '1,2,3'"},
-        {{"run", "gridsweep", "--evader", "inf,0"},
-         "--evader's X2 must be a finite number, not inf"},
-        {{"run", "gridsweep", "--pursuer", "0,0,x"}, "--pursuer's number 3 is not a number: 'x'"},
-        {{"run", "gridsweep", "--paths", at("none/p.csv")},
-         "cannot write " + at("none/p.csv") + " (no folder " + at("none") + ")"},
-        {{"run", "gridsweep", "--paths", out, "--history", out},
-         "--paths and --history name the same file"},
-        {{"sweep", "gridsweep", "--vary", "v2=-1:1:3", "--out", out},
-         "--vary's v2 must not be negative (v2 is a speed)"},
-        {{"sweep", "gridsweep", "--vary", "speed=0:1:3", "--out", out},
-         "--vary cannot vary 'speed' (it varies rho, tmax, dpmin, px1, py1, pa1, px2, py2, pa2, "
-         "nmax, "
-         "x1, y1, theta, x2, y2, v1, v2, turn)"},
-        {{"sweep", "gridsweep", "--vary", "turn=0:1:3", "--paths", out},
-         "unknown option --paths of pursuit sweep"},
-        {{"run", "gridsweep", "--tmax", "1000.0001"}, "tmax above 1000 is refused"},
-        {{"run", "gridsweep", "--tmax", "0"}, "tmax must be above 0 (the horizon), not 0"},
-        {{"run", "gridsweep", "--tmax", "-5"}, "tmax must be above 0 (the horizon), not -5"},
-        {{"run", "gridsweep", "--tmax", "nan"}, "tmax must be above 0 (the horizon), not nan"},
-        {{"run", "gridsweep", "--rho", "inf"}, "--rho must be a finite number, not inf"},
-        {{"run", "gridsweep", "--nmax", "2147483648"},
-         "--nmax must be at most 2147483647, not 2147483648"},
-        {{"sweep", "gridsweep", "--vary", "tmax=-1:0:2", "--out", out},
-         "tmax must be above 0 (the horizon), not -1"},
-        {{"sweep", "gridsweep", "--vary", "rho=nan:1:2", "--out", out},
-         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=nan:1:2'"},
-        {{"sweep", "gridsweep", "--vary", "rho=-1e308:1e308:3", "--out", out},
-         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=-1e308:1e308:3'"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:inf:2", "--out", out},
-         "--vary's FROM and TO must make a grid of finite numbers, not 'rho=0:inf:2'"},
-        {{"sweep", "gridsweep", "--vary", "px1=0:1e39:2", "--out", out},
-         "--vary's value 2 of 'px1=0:1e39:2' is too large for a float"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at(".")},
-         "--out names a folder, not a file: " + at(".")},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", out, "--resume", "--restart"},
-         "--resume and --restart ask for opposites"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--restart"}, "--restart needs --out FILE"},
-        {{"sweep", "gridsearch", "--vary", "rho=0:1:2"},
-         "no program named 'gridsearch' (did you mean gridsweep?)"},
-        {{"sweep", "gridsweep", "--vary", "nmax=0.5:3:3", "--out", out},
-         "--vary's nmax must be whole numbers from 1 to 16777216, not 0.5"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:pi:2", "--out", out},
-         "--vary's TO is not a number: 'pi' (pi is not a word of ours: write its digits, "
-         "3.14159265)"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--plot", at("x.png"), "--out", out},
-         "--plot draws SVG: its file's name ends in .svg, not '" + at("x.png") + "'"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("none/x.csv")},
-         "cannot write " + at("none/x.csv") + " (no folder " + at("none") + ")"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("fifo.csv"), "--resume"},
-         at("fifo.csv.partial") + " is not a regular file"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("fifo.csv"), "--restart"},
-         at("fifo.csv.partial") + " is not a regular file"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("pipe.csv"), "--restart"},
-         "cannot write " + at("pipe.csv") + not_regular},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("link.csv")},
-         "cannot write " + at("link.csv") + not_regular},
-        {{"run", "gridsweep", "--paths", at("pipe.csv")},
-         "cannot write " + at("pipe.csv") + not_regular},
-        {{"run", "gridsweep", "--history", at("link.csv")},
-         "cannot write " + at("link.csv") + not_regular},
-        {{"run", "gridsweep", "--paths", out, "--history", at("./out.csv")},
-         "--paths and --history name the same file"},
-        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--out", at("p.svg"), "--plot",
-          at("./p.svg")},
-         "--out and --plot name the same file"},
-        {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
-        {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
-        {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
-        {{"chek", "gridsweep"}, "unknown command 'chek' (did you mean check?)"},
-    };
-    for (const auto& c : cases) {
-        ran r = pursuit(c.args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += " " + a;
-        EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(r.errors, "pursuit: " + c.line + "\n") << shown;
-        EXPECT_EQ(r.out, "") << shown;
-        EXPECT_FALSE(exists(out)) << shown;
-        EXPECT_FALSE(exists(out + ".partial")) << shown;
-        EXPECT_FALSE(exists(at("p.svg"))) << shown;
-        EXPECT_FALSE(exists(at("..partial"))) << shown << ": no stray file beside a folder";
-    }
-    // A refusal that quotes a huge argument is cut, and still ends its line.
-    ran huge = pursuit({"run", "gridsweep", "--rho", std::string(120000, 'x')});
-    EXPECT_EQ(huge.status, 2);
-    EXPECT_EQ(huge.errors.rfind("pursuit: --rho is not a number: 'xxx", 0), 0u);
-    EXPECT_LT(huge.errors.size(), 1100u);
-    EXPECT_EQ(huge.errors.substr(huge.errors.size() - 5), "x...\n");
-    EXPECT_EQ(read_file(at("other.csv.partial")), other_before);
-    EXPECT_FALSE(exists(at("other.csv")));
-    struct stat pipe {};
-    EXPECT_TRUE(lstat(at("pipe.csv").c_str(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
-    EXPECT_TRUE(lstat(at("link.csv").c_str(), &pipe) == 0 && S_ISLNK(pipe.st_mode));
-    EXPECT_FALSE(exists(at("pipe.csv.partial")));
-}
-
 // Output that cannot be written once the sweep runs (a full disk) is a
 // write error: status 1 and one line, not a refused command line.
 TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
@@ -1100,27 +627,6 @@ TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
     EXPECT_EQ(exit_code(status), 1) << "status " << status << ": " << sh.errors;
     EXPECT_EQ(sh.errors,
               "pursuit: could not write " + at("big.csv.partial") + " (File too large)\n");
-}
-
-TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                                 {"help", "sweep"},
-                                                 {"sweep", "gridsweep", "--help"},
-                                                 {"help", "run"}}) {
-        ran r = pursuit(args);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("--start"), std::string::npos) << args[0];
-        EXPECT_EQ(r.errors, "");
-    }
-    EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
-}
-
-// --version prints the project's version, which the build gives the test too.
-TEST(PursuitCommandLine, SaysItsVersion) {
-    ran r = pursuit({"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("pursuit ") + PURSUIT_VERSION + "\n");
-    EXPECT_EQ(r.errors, "");
 }
 
 }  // namespace
