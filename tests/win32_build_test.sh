@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's Windows build needs only the cross compiler: configured and
-# built as the README says (tests on, CMake's default), with no wine on PATH
+# The Windows build of docs/platforms.md needs only the cross compiler: configured and
+# built as that page says (tests on, CMake's default), with no wine on PATH
 # and a home of its own, it builds the three .exe files and never starts
 # wine (no ~/.wine appears).
 # Usage: win32_build_test.sh SOURCE FOLDER

@@ -88,7 +88,7 @@ web_site_files=(index.html settings.js page.js store.js picture.js costs_plot.js
 progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 
 # What building and running the programs needs, installed without the
-# packages that are only recommended (see the README); of those, the one that
+# packages that are only recommended (see docs/testing.md); of those, the one that
 # draws the window's title bar and close button on a Wayland desktop whose
 # compositor leaves that to the program is named here.
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
