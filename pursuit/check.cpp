@@ -61,7 +61,7 @@ void print_check(const search& found, const alone& pursuer, const alone& evader)
 }
 
 int pursuit_check(const std::vector<std::string>& args) {
-    pursuit_request r = read_request(check_command, args);
+    chosen_program r = read_check_request(args);
     search found = search_point(r.prog);
     alone pursuer, evader;
     check_both(r.prog, found, &pursuer, &evader);

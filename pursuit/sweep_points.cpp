@@ -36,11 +36,11 @@ const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
-std::string sweep_header(const pursuit_request& r) {
+std::string sweep_header(const sweep_request& r) {
     return std::string(header) + (r.check ? check_header : "");
 }
 
-std::string row_inputs(const pursuit_request& r, const program& p) {
+std::string row_inputs(const sweep_request& r, const program& p) {
     const scenario& g = p.game;
     std::string row = r.name + "," + csv_number(g.rho) + "," + csv_number(p.tmax) + "," +
                       csv_number(p.dpmin) + "," + std::to_string(p.nmax) + ",";
@@ -56,13 +56,13 @@ search search_point(const program& p) {
     return solve(setup, p.game, p.tmax, p.dpmin, p.nmax, unseen_search, p.start.data());
 }
 
-long sweep_points(const pursuit_request& r) {
+long sweep_points(const sweep_request& r) {
     long n = 1;
     for (const varied& v : r.vary) n *= (long)v.values.size();
     return n;
 }
 
-program sweep_point(const pursuit_request& r, long i) {
+program sweep_point(const sweep_request& r, long i) {
     program p = r.prog;
     for (size_t k = r.vary.size(); k-- > 0;) {
         long n = (long)r.vary[k].values.size();
@@ -87,7 +87,7 @@ bool held(long i) {
 
 }  // namespace
 
-std::string sweep_row(const pursuit_request& r, long i) {
+std::string sweep_row(const sweep_request& r, long i) {
     if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
@@ -105,7 +105,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
     return row;
 }
 
-bool whole_row(const pursuit_request& r, const program& p, const std::string& row) {
+bool whole_row(const sweep_request& r, const program& p, const std::string& row) {
     std::vector<std::string> f = split_at_commas(row);
     if (f.size() != (size_t)(fields + (r.check ? check_fields : 0))) return false;
     auto count = [](const std::string& t) {
@@ -127,7 +127,7 @@ bool whole_row(const pursuit_request& r, const program& p, const std::string& ro
     return true;
 }
 
-void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second) {
+void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {
     std::vector<std::string> f = split_at_commas(row);
     auto value = [&](int field) { return std::strtof(f[(size_t)field].c_str(), nullptr); };
     const std::string& v = r.plot_value;

@@ -25,11 +25,11 @@ namespace {
 
 const int report_every_ms = 100;  // the least time between two calls of a sweep's progress
 
-using reader = pursuit_request (*)(const std::vector<std::string>& args);
-
 // The request that read makes of the arguments, or ValueError with the
 // command line's reason.
-pursuit_request request(reader read, const std::vector<std::string>& args) {
+template <class request_type>
+request_type request(request_type (*read)(const std::vector<std::string>& args),
+                     const std::vector<std::string>& args) {
     try {
         return read(args);
     } catch (const usage_error& e) {
@@ -37,14 +37,10 @@ pursuit_request request(reader read, const std::vector<std::string>& args) {
     }
 }
 
-pursuit_request read_run(const std::vector<std::string>& args) {
-    return read_request(run_command, args);
-}
-
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
 // its lines kept instead of printed.
 py::dict run(const std::vector<std::string>& args) {
-    pursuit_request r = request(read_run, args);
+    run_request r = request(read_run_request, args);
     const program& prog = r.prog;
     std::string lines;
     search_options options;
@@ -101,7 +97,7 @@ py::dict run(const std::vector<std::string>& args) {
 // raised here. Raises OSError when the file could not be written (the
 // reason on standard error, as the command line writes it).
 void sweep(const std::vector<std::string>& args, py::object progress) {
-    pursuit_request r = request(read_sweep, args);
+    sweep_request r = request(read_sweep, args);
     r.progress = false;
     std::unique_ptr<py::error_already_set> raised;
     auto last_report = std::chrono::steady_clock::now() - std::chrono::seconds(1);
