@@ -1,7 +1,8 @@
 // The Python module's native part, _pursuit: the search and sweeps of the
 // command line, reached with the command line's own arguments, so that every
 // setting is read, checked and refused as `pursuit run` and `pursuit sweep`
-// read it. The figures come back as the floats the search found; the Python
+// read it, and the settings table's names, for the package's keywords. The
+// figures come back as the floats the search found; the Python
 // package (python/pursuit/__init__.py) gives them their names and arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -142,6 +143,25 @@ py::array_t<float> floats(const std::vector<std::string>& texts) {
     return out;
 }
 
+// Each setting's keyword, in the usage's order.
+py::tuple setting_keywords() {
+    py::list names;
+    for (const user_setting& us : user_settings) names.append(us.name);
+    return py::tuple(names);
+}
+
+// The settings whose values are lists, each with its items' names.
+py::dict setting_lists() {
+    py::dict lists;
+    for (const user_setting& us : user_settings) {
+        if (us.kind != setting_kind::list) continue;
+        py::list items;
+        for (int i = 0; i < us.items; i++) items.append(setting_name((setting)((int)us.first + i)));
+        lists[us.name] = py::tuple(items);
+    }
+    return lists;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_pursuit, m) {
@@ -151,5 +171,8 @@ PYBIND11_MODULE(_pursuit, m) {
     m.def("sweep", &sweep, py::arg("args"), py::arg("progress"),
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
+    m.attr("settings") = setting_keywords();
+    m.attr("setting_lists") = setting_lists();
+    m.attr("variables") = py::tuple(py::cast(setting_names()));
     m.attr("version") = PURSUIT_VERSION;
 }
