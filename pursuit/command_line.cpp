@@ -19,8 +19,6 @@ namespace {
 const size_t help_column = 20;  // where the options' help starts in the usage
 const size_t help_width = 66;   // the widest line of a help that is wrapped
 
-const std::vector<std::string> program_names = {"chauffeur", "gridsweep", "planesweep"};
-
 bool wholly(const char* text, const char* end) {
     return *text && !std::isspace((unsigned char)*text) && *end == 0;
 }

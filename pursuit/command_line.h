@@ -65,6 +65,9 @@ struct sweep_request : chosen_program {
     std::function<bool(long done, long points)> keep_going;
 };
 
+// The programs, by their names.
+const std::vector<std::string> program_names = {"chauffeur", "gridsweep", "planesweep"};
+
 // The values a plot can draw, by their column names.
 const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations"};
 

@@ -3,9 +3,9 @@
 // once) and from this cache when it cannot.
 'use strict';
 const cache_name = 'pursuit-page';
-const files = ['./', 'index.html', 'settings.js', 'page.js', 'panel.js', 'sweep.js', 'compare.js',
-               'worker.js', 'programs.js', 'pursuit.js', 'chauffeur.wasm', 'gridsweep.wasm',
-               'planesweep.wasm', 'pursuit.wasm'];
+const files = ['./', 'index.html', 'settings_data.js', 'settings.js', 'page.js', 'panel.js',
+               'sweep.js', 'compare.js', 'worker.js', 'programs.js', 'pursuit.js', 'chauffeur.wasm',
+               'gridsweep.wasm', 'planesweep.wasm', 'pursuit.wasm'];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(cache_name).then((c) => c.addAll(files)).then(() => self.skipWaiting()));
