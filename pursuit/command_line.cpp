@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "programs/settings.h"
 #include "pursuit/csv.h"
@@ -18,6 +19,12 @@ namespace {
 
 const size_t help_column = 20;  // where the options' help starts in the usage
 const size_t help_width = 66;   // the widest line of a help that is wrapped
+
+std::string joined(const std::vector<std::string>& words, const char* between) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : between) + w;
+    return text;
+}
 
 bool wholly(const char* text, const char* end) {
     return *text && !std::isspace((unsigned char)*text) && *end == 0;
@@ -53,54 +60,55 @@ long read_count(const std::string& what, const std::string& text) {
     return v;
 }
 
-// Setting us of prog from its text on the command line, each number checked.
-void read_setting(program& prog, const user_setting& us, const std::string& text) {
+// Sets the numbers of list us in prog from its text, each checked: as many
+// as the program holds, between commas.
+void read_list(program& prog, const user_setting& us, const std::string& text) {
     std::string option = std::string("--") + us.name;
-    if (us.kind != setting_kind::list) {
-        double v = us.kind == setting_kind::count ? (double)read_count(option, text)
-                                                  : read_float(option, text);
-        check_value(option, us.first, v);
-        set_setting(prog, us.first, v);
-        return;
-    }
     std::vector<setting> items;
-    std::string names;  // the value's name lists the items, or else (P) their own names do
-    for (int i = 0; i < us.items; i++) {
-        setting s = (setting)((int)us.first + i);
-        if (!holds(prog, s)) continue;
-        items.push_back(s);
-        names += (i ? "," : "") + std::string(setting_name(s));
-    }
-    if (std::string(us.value).find(',') != std::string::npos) names = us.value;
+    std::vector<std::string> names;
+    for (setting s : items_of(us))
+        if (holds(prog, s)) items.push_back(s), names.push_back(setting_name(s));
+    // The value's name lists the items, or else (P) their own names do.
+    std::string listed = std::strchr(us.value, ',') ? us.value : joined(names, ",");
     std::vector<std::string> parts = split_at_commas(text);
     if (parts.size() != items.size())
         throw usage_error(option + " takes " + std::to_string(items.size()) + " " + us.item +
-                          "s, " + names + ", not '" + text + "'");
+                          "s, " + listed + ", not '" + text + "'");
     std::vector<float> v;
     for (size_t i = 0; i < parts.size(); i++)
         v.push_back(read_float(option + "'s " + us.item + " " + std::to_string(i + 1), parts[i]));
     for (size_t i = 0; i < items.size(); i++) {
-        std::string name = setting_name(items[i]);
+        std::string name = names[i];
         for (char& ch : name) ch = (char)std::toupper((unsigned char)ch);
         check_value(option + "'s " + name, items[i], v[i]);
         set_setting(prog, items[i], v[i]);
     }
 }
 
+// Sets us in prog from its text on the command line, each number checked.
+void read_setting(program& prog, const user_setting& us, const std::string& text) {
+    if (us.kind == setting_kind::list) return read_list(prog, us, text);
+    std::string option = std::string("--") + us.name;
+    double v = us.kind == setting_kind::count ? (double)read_count(option, text)
+                                              : read_float(option, text);
+    check_value(option, us.first, v);
+    set_setting(prog, us.first, v);
+}
+
+// The number a sweep varies by that name, where prog holds it.
 setting read_setting_name(const program& prog, const std::string& name) {
     std::vector<std::string> known;
     for (int i = 0; i < setting_count; i++) {
         setting s = (setting)i;
-        if (name == setting_name(s) && !holds(prog, s))
+        if (holds(prog, s))
+            known.push_back(setting_name(s));
+        else if (name == setting_name(s))
             throw usage_error("--vary cannot vary " + name + ": this program's costates have none");
-        if (!holds(prog, s)) continue;
         if (name == setting_name(s)) return s;
-        known.push_back(setting_name(s));
     }
-    std::string near = suggestion(name, known), all;
-    for (const std::string& k : known) all += (all.empty() ? "" : ", ") + k;
+    std::string near = suggestion(name, known);
     throw usage_error("--vary cannot vary '" + name + "'" +
-                      (near.empty() ? " (it varies " + all + ")" : near));
+                      (near.empty() ? " (it varies " + joined(known, ", ") + ")" : near));
 }
 
 // NAME=FROM:TO:COUNT.
@@ -168,12 +176,6 @@ std::string wrapped(const std::string& text, size_t width) {
         at = end + 1;
     }
     return out + line;
-}
-
-std::string joined(const std::vector<std::string>& words, const char* between) {
-    std::string text;
-    for (const std::string& w : words) text += (text.empty() ? "" : between) + w;
-    return text;
 }
 
 // An option of run or sweep beside the settings: its name, the name of its

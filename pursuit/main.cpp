@@ -30,11 +30,14 @@ std::string usage() {
            "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
 }
 
-const char* const settings_head =
-    "SETTINGS, each as the programs use it (a float, or an int for nmax); the search's,\n"
-    "then the game's:\n";
-
-std::string settings_help() { return settings_head + options_help(every_command); }
+std::string settings_help() {
+    std::string counts;
+    for (const user_setting& us : user_settings)
+        if (us.kind == setting_kind::count)
+            counts += (counts.empty() ? "" : ", ") + std::string(us.name);
+    return "SETTINGS, each as the programs use it (a float, or an int for " + counts +
+           "); the search's,\nthen the game's:\n" + options_help(every_command);
+}
 
 int help(const std::vector<std::string>& args) {
     std::string topic = args.empty() ? "" : args[0];

@@ -48,15 +48,13 @@ const number& number_of(setting s) { return numbers[(int)s]; }
 // The start costates stand in the costate set's order from px1.
 size_t costate_of(setting s) { return (size_t)((int)s - (int)setting::px1); }
 
-setting nth(setting first, int i) { return (setting)((int)first + i); }
-
-// The numbers of us in prog, count of them, between commas.
-std::string numbers_text(const program& prog, const user_setting& us, int count) {
+// The values of numbers in prog, between commas.
+std::string numbers_text(const program& prog, const std::vector<setting>& numbers) {
     std::string text;
-    for (int i = 0; i < count; i++) {
-        setting s = nth(us.first, i);
+    for (setting s : numbers) {
         double v = setting_value(prog, s);
-        text += (i ? "," : "") + (is_count(s) ? std::to_string((int)v) : csv_number((float)v));
+        text += (text.empty() ? "" : ",") +
+                (is_count(s) ? std::to_string((int)v) : csv_number((float)v));
     }
     return text;
 }
@@ -83,6 +81,12 @@ const std::vector<user_setting> user_settings = {
     {"turn", "B", setting_kind::number, setting::turn, 1, "",
      "the pursuer's turn rate: its heading turns at B times u ({})"},
 };
+
+std::vector<setting> items_of(const user_setting& us) {
+    std::vector<setting> items;
+    for (int i = 0; i < us.items; i++) items.push_back((setting)((int)us.first + i));
+    return items;
+}
 
 const char* setting_name(setting s) { return number_of(s).name; }
 
@@ -147,15 +151,16 @@ void check_value(const std::string& what, setting s, double v) {
 }
 
 std::string setting_text(const program& prog, const user_setting& us) {
-    int held = 0;
-    while (held < us.items && holds(prog, nth(us.first, held))) held++;
-    return numbers_text(prog, us, held);
+    std::vector<setting> held;
+    for (setting s : items_of(us))
+        if (holds(prog, s)) held.push_back(s);
+    return numbers_text(prog, held);
 }
 
 std::string setting_help(const user_setting& us) {
-    std::string value = numbers_text(chauffeur_program, us, us.items);
+    std::string value = numbers_text(chauffeur_program, items_of(us));
     for (const program* p : {&gridsweep_program, &planesweep_program})
-        if (numbers_text(*p, us, us.items) != value) value = "the program's";
+        if (numbers_text(*p, items_of(us)) != value) value = "the program's";
     std::string help = us.help;
     return help.replace(help.find("{}"), 2, value);
 }

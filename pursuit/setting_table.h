@@ -56,6 +56,9 @@ extern const std::vector<user_setting> user_settings;
 // The most tmax may be: 100,000 integration steps.
 const float max_tmax = 1000;
 
+// The numbers us sets, in order.
+std::vector<setting> items_of(const user_setting& us);
+
 const char* setting_name(setting s);
 // Every number's name, in the order of setting.
 std::vector<std::string> setting_names();

@@ -19,9 +19,9 @@ std::string js_list(const std::vector<std::string>& items) {
     return "[" + text + "]";
 }
 
-std::vector<std::string> items_of(const user_setting& us) {
+std::vector<std::string> item_names(const user_setting& us) {
     std::vector<std::string> names;
-    for (int i = 0; i < us.items; i++) names.push_back(setting_name((setting)((int)us.first + i)));
+    for (setting s : items_of(us)) names.push_back(setting_name(s));
     return names;
 }
 
@@ -34,7 +34,7 @@ int main() {
         names.push_back(us.name);
         if (us.kind == setting_kind::list)
             lists += std::string(lists.empty() ? "" : ",\n") + "  " + us.name + ": " +
-                     js_list(items_of(us));
+                     js_list(item_names(us));
     }
     std::string own;
     for (const std::string& p : program_names) {
