@@ -66,7 +66,7 @@ void read_list(program& prog, const user_setting& us, const std::string& text) {
     std::string option = std::string("--") + us.name;
     std::vector<setting> items;
     std::vector<std::string> names;
-    for (setting s : items_of(us))
+    for (setting s : us.numbers)
         if (holds(prog, s)) items.push_back(s), names.push_back(setting_name(s));
     // The value's name lists the items, or else (P) their own names do.
     std::string listed = std::strchr(us.value, ',') ? us.value : joined(names, ",");
@@ -91,8 +91,8 @@ void read_setting(program& prog, const user_setting& us, const std::string& text
     std::string option = std::string("--") + us.name;
     double v = us.kind == setting_kind::count ? (double)read_count(option, text)
                                               : read_float(option, text);
-    check_value(option, us.first, v);
-    set_setting(prog, us.first, v);
+    check_value(option, us.numbers[0], v);
+    set_setting(prog, us.numbers[0], v);
 }
 
 // The number a sweep varies by that name, where prog holds it.

@@ -13,45 +13,53 @@ namespace {
 // What a number must be for the search to take it.
 enum class rule { any, finite, horizon, least_step, count, speed, turn_rate };
 
-// One number: its name, where it lives in a program (a field of the program,
-// of its game, or else a start costate or nmax), its rule.
+// One number: its name, its rule, and where it lives in a program: a field
+// of the program, or of its game, or a start costate; nmax, the one count,
+// is the program's int.
 struct number {
+    setting what;
     const char* name;
+    rule check;
     float program::*own;
     float scenario::*game;
-    rule check;
+    int costate;  // its place in the start costates, or -1
 };
 
-const number numbers[setting_count] = {
-    {"rho", nullptr, &scenario::rho, rule::finite},
-    {"tmax", &program::tmax, nullptr, rule::horizon},
-    {"dpmin", &program::dpmin, nullptr, rule::least_step},
-    {"px1", nullptr, nullptr, rule::any},
-    {"py1", nullptr, nullptr, rule::any},
-    {"pa1", nullptr, nullptr, rule::any},
-    {"px2", nullptr, nullptr, rule::any},
-    {"py2", nullptr, nullptr, rule::any},
-    {"pa2", nullptr, nullptr, rule::any},
-    {"nmax", nullptr, nullptr, rule::count},
-    {"x1", nullptr, &scenario::x1, rule::finite},
-    {"y1", nullptr, &scenario::y1, rule::finite},
-    {"theta", nullptr, &scenario::theta, rule::finite},
-    {"x2", nullptr, &scenario::x2, rule::finite},
-    {"y2", nullptr, &scenario::y2, rule::finite},
-    {"v1", nullptr, &scenario::v1, rule::speed},
-    {"v2", nullptr, &scenario::v2, rule::speed},
-    {"turn", nullptr, &scenario::turn, rule::turn_rate},
+constexpr number numbers[setting_count] = {
+    {setting::rho, "rho", rule::finite, nullptr, &scenario::rho, -1},
+    {setting::tmax, "tmax", rule::horizon, &program::tmax, nullptr, -1},
+    {setting::dpmin, "dpmin", rule::least_step, &program::dpmin, nullptr, -1},
+    {setting::px1, "px1", rule::any, nullptr, nullptr, px1},
+    {setting::py1, "py1", rule::any, nullptr, nullptr, py1},
+    {setting::pa1, "pa1", rule::any, nullptr, nullptr, pa1},
+    {setting::px2, "px2", rule::any, nullptr, nullptr, px2},
+    {setting::py2, "py2", rule::any, nullptr, nullptr, py2},
+    {setting::pa2, "pa2", rule::any, nullptr, nullptr, pa2},
+    {setting::nmax, "nmax", rule::count, nullptr, nullptr, -1},
+    {setting::x1, "x1", rule::finite, nullptr, &scenario::x1, -1},
+    {setting::y1, "y1", rule::finite, nullptr, &scenario::y1, -1},
+    {setting::theta, "theta", rule::finite, nullptr, &scenario::theta, -1},
+    {setting::x2, "x2", rule::finite, nullptr, &scenario::x2, -1},
+    {setting::y2, "y2", rule::finite, nullptr, &scenario::y2, -1},
+    {setting::v1, "v1", rule::speed, nullptr, &scenario::v1, -1},
+    {setting::v2, "v2", rule::speed, nullptr, &scenario::v2, -1},
+    {setting::turn, "turn", rule::turn_rate, nullptr, &scenario::turn, -1},
 };
+
+// Each number stands at its setting's place, so that number_of is an index.
+constexpr bool in_place() {
+    for (int i = 0; i < setting_count; i++)
+        if (numbers[i].what != (setting)i) return false;
+    return true;
+}
+static_assert(in_place(), "the numbers stand in the order of setting");
 
 const number& number_of(setting s) { return numbers[(int)s]; }
 
-// The start costates stand in the costate set's order from px1.
-size_t costate_of(setting s) { return (size_t)((int)s - (int)setting::px1); }
-
-// The values of numbers in prog, between commas.
-std::string numbers_text(const program& prog, const std::vector<setting>& numbers) {
+// The values of the numbers which in prog, between commas.
+std::string numbers_text(const program& prog, const std::vector<setting>& which) {
     std::string text;
-    for (setting s : numbers) {
+    for (setting s : which) {
         double v = setting_value(prog, s);
         text += (text.empty() ? "" : ",") +
                 (is_count(s) ? std::to_string((int)v) : csv_number((float)v));
@@ -61,44 +69,46 @@ std::string numbers_text(const program& prog, const std::vector<setting>& number
 
 }  // namespace
 
+// clang-format off
 const std::vector<user_setting> user_settings = {
-    {"rho", "R", setting_kind::number, setting::rho, 1, "",
+    {"rho", "R", setting_kind::number, {setting::rho}, "",
      "the scenario's orientation in radians ({})"},
-    {"start", "P", setting_kind::list, setting::px1, 6, "costate",
+    {"start", "P", setting_kind::list,
+     {setting::px1, setting::py1, setting::pa1, setting::px2, setting::py2, setting::pa2}, "costate",
      "the start costates px1,py1,pa1,px2,py2[,pa2], before the rotation\n"
      "by rho ({}; planesweep takes five)"},
-    {"tmax", "T", setting_kind::number, setting::tmax, 1, "", "the horizon ({}; at most 1000)"},
-    {"dpmin", "D", setting_kind::number, setting::dpmin, 1, "",
+    {"tmax", "T", setting_kind::number, {setting::tmax}, "",
+     "the horizon ({}; at most 1000)"},
+    {"dpmin", "D", setting_kind::number, {setting::dpmin}, "",
      "the search ends once its step falls below D ({})"},
-    {"nmax", "N", setting_kind::count, setting::nmax, 1, "",
+    {"nmax", "N", setting_kind::count, {setting::nmax}, "",
      "at most N iterations, N at least 1 ({})"},
-    {"pursuer", "X1,Y1,THETA", setting_kind::list, setting::x1, 3, "number",
+    {"pursuer", "X1,Y1,THETA", setting_kind::list, {setting::x1, setting::y1, setting::theta}, "number",
      "the pursuer's start and heading, before the rotation by rho ({})"},
-    {"evader", "X2,Y2", setting_kind::list, setting::x2, 2, "number",
+    {"evader", "X2,Y2", setting_kind::list, {setting::x2, setting::y2}, "number",
      "the evader's start, before the rotation by rho ({})"},
-    {"v1", "V", setting_kind::number, setting::v1, 1, "", "the pursuer's speed ({})"},
-    {"v2", "V", setting_kind::number, setting::v2, 1, "", "the evader's speed ({})"},
-    {"turn", "B", setting_kind::number, setting::turn, 1, "",
+    {"v1", "V", setting_kind::number, {setting::v1}, "",
+     "the pursuer's speed ({})"},
+    {"v2", "V", setting_kind::number, {setting::v2}, "",
+     "the evader's speed ({})"},
+    {"turn", "B", setting_kind::number, {setting::turn}, "",
      "the pursuer's turn rate: its heading turns at B times u ({})"},
 };
-
-std::vector<setting> items_of(const user_setting& us) {
-    std::vector<setting> items;
-    for (int i = 0; i < us.items; i++) items.push_back((setting)((int)us.first + i));
-    return items;
-}
+// clang-format on
 
 const char* setting_name(setting s) { return number_of(s).name; }
 
 std::vector<std::string> setting_names() {
     std::vector<std::string> names;
-    for (const number& n : numbers) names.push_back(n.name);
+    for (int i = 0; i < setting_count; i++) names.push_back(setting_name((setting)i));
     return names;
 }
 
 bool is_count(setting s) { return number_of(s).check == rule::count; }
 
-bool holds(const program& prog, setting s) { return s != setting::pa2 || prog.setup.has_pa2; }
+bool holds(const program& prog, setting s) {
+    return number_of(s).costate < costate_count(prog.setup);
+}
 
 void set_setting(program& prog, setting s, double v) {
     const number& n = number_of(s);
@@ -106,18 +116,18 @@ void set_setting(program& prog, setting s, double v) {
         prog.*n.own = (float)v;
     else if (n.game)
         prog.game.*n.game = (float)v;
-    else if (is_count(s))
-        prog.nmax = (int)v;
+    else if (n.costate >= 0)
+        prog.start[(size_t)n.costate] = (float)v;
     else
-        prog.start[costate_of(s)] = (float)v;
+        prog.nmax = (int)v;
 }
 
 double setting_value(const program& prog, setting s) {
     const number& n = number_of(s);
     if (n.own) return prog.*n.own;
     if (n.game) return prog.game.*n.game;
-    if (is_count(s)) return prog.nmax;
-    return prog.start[costate_of(s)];
+    if (n.costate >= 0) return prog.start[(size_t)n.costate];
+    return prog.nmax;
 }
 
 void check_value(const std::string& what, setting s, double v) {
@@ -152,15 +162,15 @@ void check_value(const std::string& what, setting s, double v) {
 
 std::string setting_text(const program& prog, const user_setting& us) {
     std::vector<setting> held;
-    for (setting s : items_of(us))
+    for (setting s : us.numbers)
         if (holds(prog, s)) held.push_back(s);
     return numbers_text(prog, held);
 }
 
 std::string setting_help(const user_setting& us) {
-    std::string value = numbers_text(chauffeur_program, items_of(us));
+    std::string value = numbers_text(chauffeur_program, us.numbers);
     for (const program* p : {&gridsweep_program, &planesweep_program})
-        if (numbers_text(*p, items_of(us)) != value) value = "the program's";
+        if (numbers_text(*p, us.numbers) != value) value = "the program's";
     std::string help = us.help;
     return help.replace(help.find("{}"), 2, value);
 }

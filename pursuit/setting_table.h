@@ -44,10 +44,9 @@ struct user_setting {
     const char* name;   // --NAME, Python's keyword, the page's address
     const char* value;  // its value's name in the usage: a list's names its items
     setting_kind kind;
-    setting first;     // the number it sets, or its list's first item
-    int items;         // how many numbers it sets, in the order of setting
-    const char* item;  // what a list calls one item ("costate", "number")
-    const char* help;  // "{}" stands for its value, as every program holds it
+    std::vector<setting> numbers;  // the number it sets, or its list's items in order
+    const char* item;              // what a list calls one item ("costate", "number")
+    const char* help;              // "{}" stands for its value, as every program holds it
 };
 
 // The settings in the order the usage shows them: the search's, then the game's.
@@ -56,15 +55,13 @@ extern const std::vector<user_setting> user_settings;
 // The most tmax may be: 100,000 integration steps.
 const float max_tmax = 1000;
 
-// The numbers us sets, in order.
-std::vector<setting> items_of(const user_setting& us);
-
 const char* setting_name(setting s);
 // Every number's name, in the order of setting.
 std::vector<std::string> setting_names();
 // Whether s is a count (nmax): a whole number, an int in a program.
 bool is_count(setting s);
-// Whether prog's costate set holds s (pa2 is not planesweep's).
+// Whether prog holds s: every number but a costate its set lacks (pa2 of
+// planesweep's).
 bool holds(const program& prog, setting s);
 
 // Sets number s of prog to v (for nmax, a whole number).

@@ -156,7 +156,7 @@ py::dict setting_lists() {
     for (const user_setting& us : user_settings) {
         if (us.kind != setting_kind::list) continue;
         py::list items;
-        for (setting s : items_of(us)) items.append(setting_name(s));
+        for (setting s : us.numbers) items.append(setting_name(s));
         lists[us.name] = py::tuple(items);
     }
     return lists;

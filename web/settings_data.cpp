@@ -21,7 +21,7 @@ std::string js_list(const std::vector<std::string>& items) {
 
 std::vector<std::string> item_names(const user_setting& us) {
     std::vector<std::string> names;
-    for (setting s : items_of(us)) names.push_back(setting_name(s));
+    for (setting s : us.numbers) names.push_back(setting_name(s));
     return names;
 }
 
