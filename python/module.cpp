@@ -1,9 +1,9 @@
 // The Python module's native part, _pursuit: the search and sweeps of the
 // command line, reached with the command line's own arguments, so that every
 // setting is read, checked and refused as `pursuit run` and `pursuit sweep`
-// read it, and the settings table's names, for the package's keywords. The
-// figures come back as the floats the search found; the Python
-// package (python/pursuit/__init__.py) gives them their names and arrays.
+// read it; and the settings table's names, the package's keywords. The
+// figures come back as the floats the search found; the Python package
+// (python/pursuit/__init__.py) gives them their names and arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
