@@ -193,7 +193,7 @@ void sweep_point_search(benchmark::State& state, const program& prog) {
 // A sweep of 48 gridsweep points (20 iterations each) on jobs threads, its
 // CSV to the null device.
 void sweep_of_48(benchmark::State& state, int jobs) {
-    pursuit_request r;
+    sweep_request r;
     r.name = "gridsweep";
     r.prog = gridsweep_program;
     r.prog.nmax = 20;

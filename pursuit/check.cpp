@@ -63,7 +63,7 @@ void print_check(const search& found, const best_answer_found& pursuer,
 }
 
 int pursuit_check(const std::vector<std::string>& args) {
-    pursuit_request r = read_request(check_command, args);
+    chosen_program r = read_check_request(args);
     search found = full_speed_search(r.prog);
     best_answer_found pursuer, evader;
     check_both(r.prog, found, &pursuer, &evader);

@@ -1,6 +1,6 @@
 // pursuit's command line: the program named, the settings a user gives its
-// search and its game, and the options of run and sweep, all read through one
-// table of options (command_line.cpp) that also gives the usage and the
+// search and its game (setting_table.h), and the options of run and sweep
+// (a table in command_line.cpp), which also give the usage and the
 // suggestions. Anything that is not one of them is refused with one line that
 // names the fault (and the nearest known word).
 #pragma once
@@ -11,35 +11,12 @@
 #include <vector>
 
 #include "programs/program.h"
+#include "pursuit/setting_table.h"
 
 // A command line that cannot be run: what is wrong, in a few words.
 struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// The settings a sweep may vary, by their names on the command line: the
-// search's, the start costates in the costate set's order, then the game's.
-enum class setting {
-    rho,
-    tmax,
-    dpmin,
-    px1,
-    py1,
-    pa1,
-    px2,
-    py2,
-    pa2,
-    nmax,
-    x1,
-    y1,
-    theta,
-    x2,
-    y2,
-    v1,
-    v2,
-    turn
-};
-const char* setting_name(setting s);
 
 // A setting stepped over count values: value i is the float nearest to
 // from + i (to - from) / (count - 1), computed in double.
@@ -53,14 +30,23 @@ enum command { run_command = 1, sweep_command = 2, check_command = 4 };
 // The settings are the options every command takes.
 const unsigned every_command = run_command | sweep_command | check_command;
 
-// What a pursuit command asks for: the program with the user's settings, and
-// the options of run (the mode) and of sweep (the rest).
-struct pursuit_request {
+// The program a command runs, by its name, with the user's settings: all
+// that pursuit check takes, and the first part of what run and sweep take.
+struct chosen_program {
     std::string name;  // of the move set's program
     program prog;      // for a sweep, the fixed settings, the varied ones at their defaults
+};
+
+// What pursuit run takes: the program, the mode and the files it writes.
+struct run_request : chosen_program {
     run_mode mode;
-    std::string paths;         // run: the CSV of the final pair's steps; empty: none
-    std::string history;       // run: the CSV of every line's figures; empty: none
+    std::string paths;    // the CSV of the final pair's steps; empty: none
+    std::string history;  // the CSV of every line's figures; empty: none
+    bool check = false;   // the equilibrium check of the search's end
+};
+
+// What pursuit sweep takes: the program, the grid and where its rows go.
+struct sweep_request : chosen_program {
     std::vector<varied> vary;  // the grid, the last varying fastest
     int jobs = 0;              // threads; 0: every core
     double rank_timeout = 0;   // seconds an MPI rank may be silent; 0: from the ranks' pace
@@ -68,16 +54,19 @@ struct pursuit_request {
     bool resume = false;       // continue out's .partial
     bool restart = false;      // start over, throwing out's .partial away
     std::string plot;          // the SVG file; empty: none
-    std::string plot_value;    // what the plot draws: sl1, sl2, iterations or evaluations;
+    std::string plot_value;    // what the plot draws: one of plot_values;
                                // empty: both costs over one setting, sl1 over two
     bool progress = true;      // on standard error, where it is a terminal
-    bool check = false;        // run, sweep: the equilibrium check of the search's end
+    bool check = false;        // each row ends with each player's gain alone
     // A sweep run from a library, which handles Ctrl-C itself: asked at each
     // look of the writer (at least twice a second) with the rows written and
     // the points; false stops the sweep, its .partial left to resume. Unset,
     // Ctrl-C ends the process.
     std::function<bool(long done, long points)> keep_going;
 };
+
+// The programs, by their names.
+const std::vector<std::string> program_names = {"chauffeur", "gridsweep", "planesweep"};
 
 // The values a plot can draw, by their column names.
 const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations"};
@@ -88,9 +77,11 @@ const int max_sweep_nmax = 16777216;
 // The most points a sweep takes.
 const long max_sweep_points = 100000000;
 
-// Reads the arguments after the subcommand (the program, then options of
-// that command); throws usage_error.
-pursuit_request read_request(command c, const std::vector<std::string>& args);
+// Read the arguments after the subcommand (the program, then options of
+// that command); throw usage_error.
+run_request read_run_request(const std::vector<std::string>& args);
+sweep_request read_sweep_request(const std::vector<std::string>& args);
+chosen_program read_check_request(const std::vector<std::string>& args);
 
 // The options of command c beside the settings, or (every_command) the
 // settings, as the usage shows them, one or more lines each.
@@ -104,8 +95,8 @@ std::string nearest(const std::string& word, const std::vector<std::string>& kno
 // " (did you mean WORD?)" for the nearest known word, or "".
 std::string suggestion(const std::string& word, const std::vector<std::string>& known);
 
-// Sets setting s of prog to v.
-void set_setting(program& prog, setting s, float v);
+// The words as a list: "a, b or c".
+std::string either_of(const std::vector<std::string>& words);
 
 // The parts of a text between its commas ("1,,2": "1", "", "2").
 std::vector<std::string> split_at_commas(const std::string& text);

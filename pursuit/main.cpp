@@ -15,20 +15,29 @@
 
 namespace {
 
-const char* const usage =
-    "usage: pursuit run PROGRAM [SETTINGS] [--no-window] [--no-pause]\n"
-    "       pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [--jobs N]\n"
-    "                     [--out FILE] [--resume] [--plot FILE.svg] [--plot-value sl1|sl2]\n"
-    "       pursuit check PROGRAM [SETTINGS]\n"
-    "       pursuit help [run|sweep|check]\n"
-    "       pursuit --version\n"
-    "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
+std::string usage() {
+    std::string plotted;
+    for (const std::string& v : plot_values) plotted += (plotted.empty() ? "" : "|") + v;
+    return "usage: pursuit run PROGRAM [SETTINGS] [--no-window] [--no-pause]\n"
+           "       pursuit sweep PROGRAM --vary NAME=FROM:TO:COUNT ... [SETTINGS] [--jobs N]\n"
+           "                     [--out FILE] [--resume] [--plot FILE.svg]\n"
+           "                     [--plot-value " +
+           plotted +
+           "]\n"
+           "       pursuit check PROGRAM [SETTINGS]\n"
+           "       pursuit help [run|sweep|check]\n"
+           "       pursuit --version\n"
+           "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
+}
 
-const char* const settings_head =
-    "SETTINGS, each as the programs use it (a float, or an int for nmax); the search's,\n"
-    "then the game's:\n";
-
-std::string settings_help() { return settings_head + options_help(every_command); }
+std::string settings_help() {
+    std::string counts;
+    for (const user_setting& us : user_settings)
+        if (us.kind == setting_kind::count)
+            counts += (counts.empty() ? "" : ", ") + std::string(us.name);
+    return "SETTINGS, each as the programs use it (a float, or an int for " + counts +
+           "); the search's,\nthen the game's:\n" + options_help(every_command);
+}
 
 int help(const std::vector<std::string>& args) {
     std::string topic = args.empty() ? "" : args[0];
@@ -40,7 +49,7 @@ int help(const std::vector<std::string>& args) {
     else if (topic == "check")
         text = check_usage() + settings_help();
     else if (topic.empty())
-        text = usage + settings_help() + "\n" + run_usage() + "\n" + sweep_usage() + "\n" +
+        text = usage() + settings_help() + "\n" + run_usage() + "\n" + sweep_usage() + "\n" +
                check_usage();
     else
         throw usage_error("no help on '" + topic + "'" +
@@ -49,9 +58,10 @@ int help(const std::vector<std::string>& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Whether the arguments ask for help, as --help or -h.
 bool asks_for_help(const std::vector<std::string>& args) {
     for (const std::string& a : args)
-        if (a == "--help") return true;
+        if (a == "--help" || a == "-h") return true;
     return false;
 }
 
@@ -59,7 +69,7 @@ bool asks_for_help(const std::vector<std::string>& args) {
 // says what it is and how to run it, and waits for Enter, so that the words
 // can be read.
 int explain_in_own_console() {
-    std::fputs(usage, stdout);
+    std::fputs(usage().c_str(), stdout);
     std::fputs(
         "\npursuit is run from a console: open one in this folder (cmd or PowerShell) and\n"
         "type pursuit help, or pursuit run gridsweep.\n"

@@ -35,7 +35,7 @@ bool write_rows(const std::string& path, const table& t, const std::vector<row_c
 std::string run_usage() { return run_help + options_help(run_command); }
 
 int pursuit_run(const std::vector<std::string>& args) {
-    pursuit_request r = read_request(run_command, args);
+    run_request r = read_run_request(args);
     for (const std::string* file : {&r.paths, &r.history}) {
         std::string why = file->empty() ? "" : cannot_replace(*file);
         if (!why.empty()) throw usage_error(why);

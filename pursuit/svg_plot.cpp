@@ -102,7 +102,7 @@ std::string colour(double t) {
 }
 
 // Both costs over the varied setting, or (named) one value alone.
-std::string curves(const pursuit_request& r, const std::vector<float>& sl1,
+std::string curves(const sweep_request& r, const std::vector<float>& sl1,
                    const std::vector<float>& sl2, const std::string& named) {
     const std::vector<float>& xs = r.vary[0].values;
     bool one = !named.empty();
@@ -140,7 +140,7 @@ std::string curves(const pursuit_request& r, const std::vector<float>& sl1,
     return s;
 }
 
-std::string map(const pursuit_request& r, const std::vector<float>& value, const char* name) {
+std::string map(const sweep_request& r, const std::vector<float>& value, const char* name) {
     const std::vector<float>& rows = r.vary[0].values;  // upward
     const std::vector<float>& cols = r.vary[1].values;  // rightward
     double lo, hi;
@@ -184,7 +184,7 @@ std::string map(const pursuit_request& r, const std::vector<float>& value, const
 
 }  // namespace
 
-bool write_svg_plot(const pursuit_request& r, const std::vector<float>& first,
+bool write_svg_plot(const sweep_request& r, const std::vector<float>& first,
                     const std::vector<float>& second, std::string* why) {
     std::string title = r.name + ": ";
     std::string body;

@@ -10,5 +10,5 @@
 
 // Writes r.plot from the final costs of every point, in grid order; false
 // with the reason in why when it could not be written.
-bool write_svg_plot(const pursuit_request& r, const std::vector<float>& sl1,
+bool write_svg_plot(const sweep_request& r, const std::vector<float>& sl1,
                     const std::vector<float>& sl2, std::string* why);

@@ -21,8 +21,8 @@ const char* const sweep_status =
 
 }  // namespace
 
-pursuit_request read_sweep(const std::vector<std::string>& args) {
-    pursuit_request r = read_request(sweep_command, args);
+sweep_request read_sweep(const std::vector<std::string>& args) {
+    sweep_request r = read_sweep_request(args);
     if (r.vary.empty()) throw usage_error("pursuit sweep needs at least one --vary");
     double points = 1;
     for (const varied& v : r.vary) points *= (double)v.values.size();
@@ -42,7 +42,7 @@ pursuit_request read_sweep(const std::vector<std::string>& args) {
 std::string sweep_usage() { return sweep_help + options_help(sweep_command) + sweep_status; }
 
 int pursuit_sweep(const std::vector<std::string>& args) {
-    pursuit_request r = read_sweep(args);
+    sweep_request r = read_sweep(args);
 #if HAVE_MPI
     if (rank_count() > 1) return sweep_on_ranks(r);
 #endif

@@ -13,7 +13,7 @@ std::string sweep_usage();
 
 // The sweep the arguments after its name ask for, every check of the whole
 // command line made. Throws usage_error for one that cannot be run.
-pursuit_request read_sweep(const std::vector<std::string>& args);
+sweep_request read_sweep(const std::vector<std::string>& args);
 
 // Runs pursuit sweep with the arguments after its name; the exit status, 0,
 // or 1 on a write error. Throws usage_error for a command line that cannot
@@ -23,5 +23,5 @@ int pursuit_sweep(const std::vector<std::string>& args);
 // The sweep of r on r.jobs threads (every core without), and across the
 // ranks of an MPI run (pursuit/ranks.h). Both write through a sweep_output
 // (sweep_output.h): the same bytes whichever runs it.
-int sweep_on_threads(const pursuit_request& r);
-int sweep_on_ranks(const pursuit_request& r);
+int sweep_on_threads(const sweep_request& r);
+int sweep_on_ranks(const sweep_request& r);

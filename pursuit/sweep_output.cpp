@@ -36,7 +36,7 @@ void cut_to(std::FILE* f, const std::string& path, long size) {
 // A resumed .partial, read a line at a time: its header, then its rows,
 // each checked against the point it claims.
 struct resumed_file {
-    const pursuit_request& r;
+    const sweep_request& r;
     const std::string& path;
     std::vector<float>* first;
     std::vector<float>* second;
@@ -73,7 +73,7 @@ struct resumed_file {
 // cut off. A .partial with no whole header yet (empty, or killed while the
 // header was written) is a sweep not started: it is cut to nothing and
 // *has_header is false. Throws usage_error when it is not one of r's.
-long resumed_rows(const pursuit_request& r, std::FILE* f, const std::string& path,
+long resumed_rows(const sweep_request& r, std::FILE* f, const std::string& path,
                   std::vector<float>* first, std::vector<float>* second, bool* has_header) {
     resumed_file file{r, path, first, second};
     std::fseek(f, 0, SEEK_SET);
@@ -152,7 +152,7 @@ void progress_line::update(long done, bool final) {
     report("%s", line);
 }
 
-sweep_output::sweep_output(const pursuit_request& r)
+sweep_output::sweep_output(const sweep_request& r)
     : r_(r), points_(sweep_points(r)), partial_(r.out + ".partial"), shown_(new progress_line) {
     if (!r.plot.empty()) {
         std::string why = cannot_make(r.plot);

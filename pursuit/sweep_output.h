@@ -19,7 +19,7 @@ class sweep_output {
    public:
     // Throws usage_error for an output that cannot be opened (or a .partial
     // that is not this sweep's), before anything is written.
-    explicit sweep_output(const pursuit_request& r);
+    explicit sweep_output(const sweep_request& r);
     ~sweep_output();
     // The rows written so far (resumed ones included).
     long done() const { return done_; }
@@ -38,7 +38,7 @@ class sweep_output {
     int stop(const std::string& why);
 
    private:
-    const pursuit_request& r_;
+    const sweep_request& r_;
     long points_, done_ = 0;
     std::string partial_;
     std::FILE* out_ = nullptr;

@@ -17,7 +17,7 @@ const char* const sweep_header_without_game =
 namespace {
 
 // The cells of what point p of r is: the columns up to and with turn.
-row_cells input_cells(const pursuit_request& r, const program& p) {
+row_cells input_cells(const sweep_request& r, const program& p) {
     const scenario& g = p.game;
     row_cells row = {r.name, g.rho, p.tmax, p.dpmin, (double)p.nmax};
     row.insert(row.end(), p.start.begin(), p.start.end());
@@ -31,19 +31,19 @@ const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
-std::string sweep_header(const pursuit_request& r) { return header_line(sweep_table(r.check)); }
+std::string sweep_header(const sweep_request& r) { return header_line(sweep_table(r.check)); }
 
-std::string row_inputs(const pursuit_request& r, const program& p) {
+std::string row_inputs(const sweep_request& r, const program& p) {
     return csv_fields(sweep_table(r.check), input_cells(r, p), p.setup) + ",";
 }
 
-long sweep_points(const pursuit_request& r) {
+long sweep_points(const sweep_request& r) {
     long n = 1;
     for (const varied& v : r.vary) n *= (long)v.values.size();
     return n;
 }
 
-program sweep_point(const pursuit_request& r, long i) {
+program sweep_point(const sweep_request& r, long i) {
     program p = r.prog;
     for (size_t k = r.vary.size(); k-- > 0;) {
         long n = (long)r.vary[k].values.size();
@@ -68,7 +68,7 @@ bool held(long i) {
 
 }  // namespace
 
-std::string sweep_row(const pursuit_request& r, long i) {
+std::string sweep_row(const sweep_request& r, long i) {
     if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
@@ -87,7 +87,7 @@ std::string sweep_row(const pursuit_request& r, long i) {
     return csv_row(sweep_table(r.check), row, p.setup);
 }
 
-bool whole_row(const pursuit_request& r, const program& p, const std::string& row) {
+bool whole_row(const sweep_request& r, const program& p, const std::string& row) {
     const table& t = sweep_table(r.check);
     std::vector<std::string> f = split_at_commas(row);
     if (f.size() != t.size()) return false;
@@ -97,7 +97,7 @@ bool whole_row(const pursuit_request& r, const program& p, const std::string& ro
     return true;
 }
 
-void row_plotted(const pursuit_request& r, const std::string& row, float* first, float* second) {
+void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {
     const table& t = sweep_table(r.check);
     std::vector<std::string> f = split_at_commas(row);
     auto value = [&](const std::string& name) {

@@ -57,7 +57,7 @@ double seconds_since(clock_type::time_point t) {
 // keeps their rows until they are taken.
 class searcher {
    public:
-    explicit searcher(const pursuit_request& r) : thread_([this, &r] { search(r); }) {}
+    explicit searcher(const sweep_request& r) : thread_([this, &r] { search(r); }) {}
     ~searcher() {
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -107,7 +107,7 @@ class searcher {
     }
 
    private:
-    void search(const pursuit_request& r) {
+    void search(const sweep_request& r) {
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
             given_.wait(lock, [&] { return !todo_.empty() || no_more_; });
@@ -165,7 +165,7 @@ message_kind read_rows_message(const std::vector<char>& m, std::map<long, std::s
 
 // A searching rank: asks for blocks and searches them until told there are
 // no more, then sends its last rows.
-void search_points(const pursuit_request& r) {
+void search_points(const sweep_request& r) {
     if (this_rank() == silent_rank())
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     searcher search(r);
@@ -220,7 +220,7 @@ struct rank_state {
 // when a rank is silent past the timeout.
 class hand_out {
    public:
-    hand_out(const pursuit_request& r, sweep_output* out, std::vector<std::string> hosts)
+    hand_out(const sweep_request& r, sweep_output* out, std::vector<std::string> hosts)
         : r_(r), out_(out), points_(sweep_points(r)), next_(out ? out->done() : points_) {
         for (std::string& h : hosts) ranks_.push_back(rank_state{h});
         searching_ = (int)ranks_.size() - 1;
@@ -315,7 +315,7 @@ class hand_out {
         return status;
     }
 
-    const pursuit_request& r_;
+    const sweep_request& r_;
     sweep_output* out_;
     long points_, next_;
     std::vector<rank_state> ranks_;
@@ -339,7 +339,7 @@ std::vector<std::string> rank_hosts() {
 
 }  // namespace
 
-int sweep_on_ranks(const pursuit_request& r) {
+int sweep_on_ranks(const sweep_request& r) {
     std::vector<std::string> hosts = rank_hosts();
     if (this_rank() != 0) {
         search_points(r);

@@ -35,7 +35,7 @@ struct row_queue {
     std::atomic<bool> stop{false};
 };
 
-void work(const pursuit_request& r, row_queue& q, long points) {
+void work(const sweep_request& r, row_queue& q, long points) {
     for (long i; !q.stop.load() && (i = q.next.fetch_add(1)) < points;) {
         {
             // The first row not written is never waited for: its point is
@@ -51,12 +51,12 @@ void work(const pursuit_request& r, row_queue& q, long points) {
 }
 
 // Whether the library's caller lets the sweep go on (always, without one).
-bool going_on(const pursuit_request& r, const sweep_output& out, long points) {
+bool going_on(const sweep_request& r, const sweep_output& out, long points) {
     return !r.keep_going || r.keep_going(out.done(), points);
 }
 
 // Without threads of its own: each row written as it is found.
-int sweep_here(const pursuit_request& r, sweep_output& out, long points) {
+int sweep_here(const sweep_request& r, sweep_output& out, long points) {
     for (long i = out.done(); i < points; i++) {
         if (!out.write({{i, sweep_row(r, i) + row_end}})) break;
         if (!going_on(r, out, points)) return out.leave();
@@ -66,7 +66,7 @@ int sweep_here(const pursuit_request& r, sweep_output& out, long points) {
 
 }  // namespace
 
-int sweep_on_threads(const pursuit_request& r) {
+int sweep_on_threads(const sweep_request& r) {
     sweep_output out(r);
     long points = sweep_points(r);
     row_queue q;

@@ -1,8 +1,9 @@
 // The Python module's native part, _pursuit: the search and sweeps of the
 // command line, reached with the command line's own arguments, so that every
 // setting is read, checked and refused as `pursuit run` and `pursuit sweep`
-// read it. The figures come back as the floats the search found, with the
-// columns of pursuit's files (pursuit/columns.h); the Python package
+// read it; and the settings table's names, the package's keywords. The
+// figures come back as the floats the search found, with the columns of
+// pursuit's files (pursuit/columns.h); the Python package
 // (python/pursuit/__init__.py) makes arrays of them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -27,20 +28,16 @@ namespace {
 
 const int report_every_ms = 100;  // the least time between two calls of a sweep's progress
 
-using reader = pursuit_request (*)(const std::vector<std::string>& args);
-
 // The request that read makes of the arguments, or ValueError with the
 // command line's reason.
-pursuit_request request(reader read, const std::vector<std::string>& args) {
+template <class request_type>
+request_type request(request_type (*read)(const std::vector<std::string>& args),
+                     const std::vector<std::string>& args) {
     try {
         return read(args);
     } catch (const usage_error& e) {
         throw py::value_error(e.what());
     }
-}
-
-pursuit_request read_run(const std::vector<std::string>& args) {
-    return read_request(run_command, args);
 }
 
 // A table's columns as Python reads them: (name, kind) each.
@@ -80,7 +77,7 @@ py::dict rows_of(const table& t, const std::vector<row_cells>& rows, const searc
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
 // its lines kept instead of printed.
 py::dict run(const std::vector<std::string>& args) {
-    pursuit_request r = request(read_run, args);
+    run_request r = request(read_run_request, args);
     const program& prog = r.prog;
     std::string lines;
     search_options options = unseen_search;
@@ -114,7 +111,7 @@ py::dict run(const std::vector<std::string>& args) {
 // raised here. Raises OSError when the file could not be written (the
 // reason on standard error, as the command line writes it).
 void sweep(const std::vector<std::string>& args, py::object progress) {
-    pursuit_request r = request(read_sweep, args);
+    sweep_request r = request(read_sweep, args);
     r.progress = false;
     std::unique_ptr<py::error_already_set> raised;
     auto last_report = std::chrono::steady_clock::now() - std::chrono::seconds(1);
@@ -159,6 +156,25 @@ py::array_t<float> floats(const std::vector<std::string>& texts) {
     return out;
 }
 
+// Each setting's keyword, in the usage's order.
+py::tuple setting_keywords() {
+    py::list names;
+    for (const user_setting& us : user_settings) names.append(us.name);
+    return py::tuple(names);
+}
+
+// The settings whose values are lists, each with its items' names.
+py::dict setting_lists() {
+    py::dict lists;
+    for (const user_setting& us : user_settings) {
+        if (us.kind != setting_kind::list) continue;
+        py::list items;
+        for (setting s : us.numbers) items.append(setting_name(s));
+        lists[us.name] = py::tuple(items);
+    }
+    return lists;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_pursuit, m) {
@@ -173,5 +189,8 @@ PYBIND11_MODULE(_pursuit, m) {
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
     m.attr("columns") = columns;
+    m.attr("settings") = setting_keywords();
+    m.attr("setting_lists") = setting_lists();
+    m.attr("variables") = py::tuple(py::cast(setting_names()));
     m.attr("version") = PURSUIT_VERSION;
 }

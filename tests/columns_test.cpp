@@ -55,7 +55,7 @@ TEST(Columns, EachWritersRowsFitTheirTable) {
         for (bool check : {false, true}) {
             std::vector<std::string> args = {p.name, "--vary", "rho=0:1:2", "--nmax", "3"};
             if (check) args.push_back("--check");
-            pursuit_request r = read_sweep(args);
+            sweep_request r = read_sweep(args);
             EXPECT_EQ(sweep_header(r), header_line(sweep_table(check)));
             for (long i = 0; i < sweep_points(r); i++) {
                 std::string row = sweep_row(r, i);

@@ -53,6 +53,11 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"run", "gridsweep", "--tmax", "1000.5"}, "tmax above 1000 is refused"},
         {{"run", "gridsweep", "--nmax", "0"}, "--nmax must be at least 1, not 0"},
         {{"run", "gridsweep", "--nmax", "2.5"}, "--nmax is not a whole number: '2.5'"},
+        {{"run", "gridsweep", "--dpmin", "nan"}, "--dpmin must be at least 0, not nan"},
+        {{"run", "gridsweep", "--dpmin=-1"}, "--dpmin must be at least 0, not -1"},
+        {{"check", "gridsweep", "--dpmin", "-0.5"}, "--dpmin must be at least 0, not -0.5"},
+        {{"sweep", "gridsweep", "--vary", "dpmin=-1:1:3", "--out", out},
+         "--vary's dpmin must be at least 0, not -1"},
         {{"run", "gridsweep", "--start", "0,0,0,1,0"},
          "--start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '0,0,0,1,0'"},
         {{"run", "gridsweep", "--no-window=yes"}, "--no-window takes no value"},
@@ -197,13 +202,17 @@ TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                  {"help", "sweep"},
                                                  {"sweep", "gridsweep", "--help"},
-                                                 {"help", "run"}}) {
+                                                 {"help", "run"},
+                                                 {"run", "gridsweep", "-h"},
+                                                 {"check", "planesweep", "-h"}}) {
         ran r = pursuit(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("--start"), std::string::npos) << args[0];
         EXPECT_EQ(r.errors, "");
     }
     EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
+    EXPECT_NE(pursuit({"help"}).out.find("[--plot-value sl1|sl2|iterations|evaluations]"),
+              std::string::npos);
 }
 
 // --version prints the project's version, which the build gives the test too.

@@ -172,6 +172,13 @@ TEST(PursuitRun, GivesWhatTheSearchGivesForItsSettings) {
              p.nmax = 1;
          }},
         {&gridsweep_program, {"--dpmin", "0.2"}, [](program& p) { p.dpmin = 0.2f; }},
+        // dpmin's least: the step never falls below it, and the search runs to nmax.
+        {&gridsweep_program,
+         {"--dpmin", "0", "--nmax", "3"},
+         [](program& p) {
+             p.dpmin = 0;
+             p.nmax = 3;
+         }},
         {&planesweep_program, {"--nmax", "7"}, [](program& p) { p.nmax = 7; }},
         {&chauffeur_program,
          {"--start", "0.5,-1,2,1,1,3"},

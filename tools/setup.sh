@@ -75,11 +75,11 @@ build_web() {
     [ -f "$dir/build.ninja" ] || configure "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$web_emulator" "$@" || return 1
-    build "$dir" chauffeur gridsweep planesweep pursuit page_loader
+    build "$dir" chauffeur gridsweep planesweep pursuit page_loader settings_data
 }
 
 # The files of the built page that a web server hosts.
-web_site_files=(index.html settings.js page.js store.js picture.js costs_plot.js views.js
+web_site_files=(index.html settings_data.js settings.js page.js store.js picture.js costs_plot.js views.js
                 readouts.js address.js frame.js controls.js run_state.js runs.js panel.js
                 sweep.js compare.js worker.js sw.js
                 programs.js pursuit.js chauffeur.wasm gridsweep.wasm planesweep.wasm pursuit.wasm)

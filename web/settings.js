@@ -1,13 +1,8 @@
-// The settings a run takes, by their names in the address and on the
-// command line (pursuit run --NAME VALUE), shared by the page, its settings
-// panel and sweeps, and the worker that runs a program.
+// What the page, its settings panel and sweeps, and the worker that runs a
+// program do with the settings: the names and each program's own values
+// come from pursuit's settings table (settings_data.js, which the build
+// writes); here are the numbers within a list, and the panel's sliders.
 'use strict';
-const setting_names = ['rho', 'start', 'tmax', 'dpmin', 'nmax', 'pursuer', 'evader', 'v1', 'v2',
-                       'turn'];
-
-// The settings whose values are lists: each item's name, in order.
-const setting_lists = { start: ['px1', 'py1', 'pa1', 'px2', 'py2', 'pa2'],
-                        pursuer: ['x1', 'y1', 'theta'], evader: ['x2', 'y2'] };
 
 // Where a number lies among the settings: the setting that holds it and its
 // place in that setting's list (-1 for a setting of one number: rho's).
@@ -31,14 +26,6 @@ function set_item(settings, name, text) {
   items[place] = text;
   settings[setting] = items.join(',');
 }
-
-// Each program's own settings, as the panel shows them.
-const game_settings = { pursuer: '0,0,0', evader: '-3,1', v1: '5', v2: '3', turn: '2.5' };
-const own_settings = {
-  chauffeur: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '10', ...game_settings },
-  gridsweep: { rho: '0', start: '0,0,0,1,0,0', tmax: '3', dpmin: '0.01', nmax: '100', ...game_settings },
-  planesweep: { rho: '0', start: '0,0,0,1,0', tmax: '3', dpmin: '0.001', nmax: '1000', ...game_settings },
-};
 
 // The panel's sliders: each number a setting holds (a list's items one by
 // one), from, to and step. The fields beside them take any value the program

@@ -3,7 +3,7 @@
 // once) and from this cache when it cannot.
 'use strict';
 const cache_name = 'pursuit-page';
-const files = ['./', 'index.html', 'settings.js', 'page.js', 'store.js', 'picture.js',
+const files = ['./', 'index.html', 'settings_data.js', 'settings.js', 'page.js', 'store.js', 'picture.js',
                'costs_plot.js', 'views.js', 'readouts.js', 'address.js', 'frame.js', 'controls.js',
                'run_state.js', 'runs.js', 'panel.js', 'sweep.js', 'compare.js', 'worker.js',
                'programs.js', 'pursuit.js', 'chauffeur.wasm', 'gridsweep.wasm', 'planesweep.wasm',

@@ -23,9 +23,10 @@
     return;
   }
   for (const id of ['vary', 'vary2']) {
-    for (const n of ['rho', 'tmax', 'dpmin', ...lists.start, ...lists.pursuer, ...lists.evader,
-                     'v1', 'v2', 'turn']) {
-      if (n === 'pa2' && program === 'planesweep') continue;
+    for (const n of varied_names) {
+      // The page sweeps every number but the iteration limit, and pa2 only
+      // where the program's costates hold it.
+      if (n === 'nmax' || (n === 'pa2' && program === 'planesweep')) continue;
       $(id).add(new Option(n, n));
     }
   }

@@ -15,7 +15,7 @@
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
 // loads only that.
-importScripts('settings.js');  // setting_names
+importScripts('settings_data.js');  // setting_names
 const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 
 let entries_sent = 0;

@@ -19,12 +19,15 @@ __all__ = ["run", "sweep", "Result", "PROGRAMS", "SETTINGS"]
 
 PROGRAMS = ("chauffeur", "gridsweep", "planesweep")
 
-# Every setting of a search, by its keyword: the search's, then the game's.
-SETTINGS = ("rho", "start", "tmax", "dpmin", "nmax", "pursuer", "evader", "v1", "v2", "turn")
+# Every setting of a search, by its keyword: the search's, then the game's,
+# from the command line's table.
+SETTINGS = tuple(_pursuit.settings)
 
 # The settings a sweep may vary, in the command line's order.
-VARIABLES = ("rho", "tmax", "dpmin", "px1", "py1", "pa1", "px2", "py2", "pa2", "nmax",
-             "x1", "y1", "theta", "x2", "y2", "v1", "v2", "turn")
+VARIABLES = tuple(_pursuit.variables)
+
+# The settings that take a sequence of numbers, each with its items' names.
+_LISTS = dict(_pursuit.setting_lists)
 
 
 def _kinds(table):
@@ -56,7 +59,7 @@ def _settings(settings):
             raise ValueError("unknown setting %r (the settings: %s)" % (name, ", ".join(SETTINGS)))
         if value is None:
             continue
-        if name in ("start", "pursuer", "evader"):
+        if name in _LISTS:
             if isinstance(value, (str, bytes)):
                 raise ValueError("%s takes a sequence of numbers, not %r" % (name, value))
             try:

@@ -132,6 +132,9 @@ BAD = [
     (dict(rho=float("inf")), "--rho must be a finite number, not inf"),
     (dict(tmax=1e6), "tmax above 1000 is refused"),
     (dict(nmax=-1), "--nmax must be at least 1, not -1"),
+    (dict(nmax=2.5), "--nmax is not a whole number: '2.5'"),
+    (dict(dpmin=float("nan")), "--dpmin must be at least 0, not nan"),
+    (dict(dpmin=-1), "--dpmin must be at least 0, not -1"),
     (dict(start=(1, 2, 3)), "--start takes 6 costates, px1,py1,pa1,px2,py2,pa2, not '1,2,3'"),
     (dict(start="1,2"), "start takes a sequence of numbers"),
     (dict(rho="abc"), "a setting takes a number"),
@@ -154,6 +157,7 @@ def test_bad_input_raises_value_error_with_the_reason_and_prints_nothing(setting
     ({"rho": (0, 1)}, r"vary\['rho'\] takes \(from, to, count\)"),
     ({"rho": (0, 1, 2.5)}, "the count is a whole number"),
     ({"rho": (0, float("inf"), 2)}, "rho"),
+    ({"dpmin": (-1, 1, 3)}, "--vary's dpmin must be at least 0, not -1"),
 ])
 def test_a_bad_grid_raises_value_error(vary, reason):
     with pytest.raises(ValueError, match=reason):

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     program prog;
     try {
         if (last < 4) throw usage_error("no N");
-        prog = read_request(run_command, request).prog;
+        prog = read_run_request(request).prog;
     } catch (const usage_error& e) {
         std::fprintf(
             stderr,
