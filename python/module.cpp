@@ -189,6 +189,7 @@ PYBIND11_MODULE(_pursuit, m) {
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
     m.attr("columns") = columns;
+    m.attr("programs") = py::tuple(py::cast(program_names));
     m.attr("settings") = setting_keywords();
     m.attr("setting_lists") = setting_lists();
     m.attr("variables") = py::tuple(py::cast(setting_names()));

@@ -25,7 +25,6 @@
 // number. The address keeps the view: picture (1-based), overlay=1, world=1.
 'use strict';
 
-const programs = ['chauffeur', 'gridsweep', 'planesweep'];
 const width = 640, height = 480;
 
 const root = document.documentElement;

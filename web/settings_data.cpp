@@ -1,7 +1,7 @@
 // Writes settings_data.js, the page's share of pursuit's settings table, on
-// standard output: the settings' names, the items of those that are lists,
-// the numbers a sweep varies and each program's own values, as the command
-// line takes them. The build runs it (the web build under Node) so that the
+// standard output: the programs' names, the settings' names, the items of
+// those that are lists, the numbers a sweep varies and each program's own
+// values, as the command line takes them. The build runs it (the web build under Node) so that the
 // page, its panel, its sweeps and its worker name what pursuit reads.
 #include <cstdio>
 #include <string>
@@ -47,6 +47,10 @@ int main() {
     std::string text =
         "// Made by the build from pursuit's settings table (web/settings_data.cpp).\n"
         "'use strict';\n"
+        "// The programs a page runs, by their names.\n"
+        "const programs = " +
+        js_list(program_names) +
+        ";\n"
         "// The settings a run takes, by their names in the address and on the\n"
         "// command line (pursuit run --NAME VALUE).\n"
         "const setting_names = " +

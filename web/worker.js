@@ -15,8 +15,7 @@
 // The three programs share one loader (programs.js): the worker fetches the
 // program's own WebAssembly and hands it over, so that a switch of program
 // loads only that.
-importScripts('settings_data.js');  // setting_names
-const programs = ['chauffeur', 'gridsweep', 'planesweep'];
+importScripts('settings_data.js');  // programs, setting_names
 
 let entries_sent = 0;
 let pictures_sent = 0;

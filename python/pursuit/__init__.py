@@ -17,7 +17,8 @@ from . import _pursuit
 __version__ = _pursuit.version
 __all__ = ["run", "sweep", "Result", "PROGRAMS", "SETTINGS"]
 
-PROGRAMS = ("chauffeur", "gridsweep", "planesweep")
+# The programs, by their names, from the command line.
+PROGRAMS = tuple(_pursuit.programs)
 
 # Every setting of a search, by its keyword: the search's, then the game's,
 # from the command line's table.
