@@ -67,7 +67,10 @@ void read_list(program& prog, const user_setting& us, const std::string& text) {
     std::vector<setting> items;
     std::vector<std::string> names;
     for (setting s : us.numbers)
-        if (holds(prog, s)) items.push_back(s), names.push_back(setting_name(s));
+        if (is_held(prog, s)) {
+            items.push_back(s);
+            names.push_back(setting_name(s));
+        }
     // The value's name lists the items, or else (P) their own names do.
     std::string listed = std::strchr(us.value, ',') ? us.value : joined(names, ",");
     std::vector<std::string> parts = split_at_commas(text);
@@ -100,7 +103,7 @@ setting read_setting_name(const program& prog, const std::string& name) {
     std::vector<std::string> known;
     for (int i = 0; i < setting_count; i++) {
         setting s = (setting)i;
-        if (holds(prog, s))
+        if (is_held(prog, s))
             known.push_back(setting_name(s));
         else if (name == setting_name(s))
             throw usage_error("--vary cannot vary " + name + ": this program's costates have none");

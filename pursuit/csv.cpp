@@ -27,7 +27,7 @@ std::string field_text(const column& c, const cell& v, const search_setup& setup
     return csv_number((float)v.number);
 }
 
-bool is_count(const std::string& t) {
+bool is_whole_digits(const std::string& t) {
     return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -64,7 +64,7 @@ bool csv_field_fits(const column& c, const std::string& text, const search_setup
     if (!is_held(c, setup)) return text.empty();
     switch (c.kind) {
         case field::count:
-            return is_count(text);
+            return is_whole_digits(text);
         case field::word:
             return is_word_of(c, text);
         case field::number:

@@ -106,7 +106,7 @@ std::vector<std::string> setting_names() {
 
 bool is_count(setting s) { return number_of(s).check == rule::count; }
 
-bool holds(const program& prog, setting s) {
+bool is_held(const program& prog, setting s) {
     return number_of(s).costate < costate_count(prog.setup);
 }
 
@@ -163,7 +163,7 @@ void check_value(const std::string& what, setting s, double v) {
 std::string setting_text(const program& prog, const user_setting& us) {
     std::vector<setting> held;
     for (setting s : us.numbers)
-        if (holds(prog, s)) held.push_back(s);
+        if (is_held(prog, s)) held.push_back(s);
     return numbers_text(prog, held);
 }
 

@@ -62,7 +62,7 @@ std::vector<std::string> setting_names();
 bool is_count(setting s);
 // Whether prog holds s: every number but a costate its set lacks (pa2 of
 // planesweep's).
-bool holds(const program& prog, setting s);
+bool is_held(const program& prog, setting s);
 
 // Sets number s of prog to v (for nmax, a whole number).
 void set_setting(program& prog, setting s, double v);
