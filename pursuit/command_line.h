@@ -6,17 +6,12 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "programs/program.h"
 #include "pursuit/setting_table.h"
-
-// A command line that cannot be run: what is wrong, in a few words.
-struct usage_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "pursuit/usage_error.h"
 
 // A setting stepped over count values: value i is the float nearest to
 // from + i (to - from) / (count - 1), computed in double.

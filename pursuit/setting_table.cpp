@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "programs/settings.h"
-#include "pursuit/command_line.h"
 #include "pursuit/csv.h"
+#include "pursuit/usage_error.h"
 
 namespace {
 
