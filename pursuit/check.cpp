@@ -2,6 +2,8 @@
 // end, and one verdict.
 #include "pursuit/check.h"
 
+#include <cmath>
+
 #include "console/console.h"
 #include "pursuit/command_line.h"
 #include "pursuit/sweep_points.h"
@@ -37,6 +39,27 @@ void print_player(const best_answer_found& a) {
 
 bool does_better(const best_answer_found& a) { return a.best < a.cost; }
 
+// Why neither player's doing no better alone says nothing, or "" when it
+// says the point is an equilibrium at this resolution: a cost of the
+// search's end that is not a finite number (nothing is lower than NaN or
+// minus infinity), a player's search that tried nothing (its first step
+// already below the finest), or one that stopped on its limit.
+std::string why_inconclusive(const search& found, const best_answer_found& pursuer,
+                             const best_answer_found& evader) {
+    if (!std::isfinite(found.sl1) || !std::isfinite(found.sl2))
+        return "a cost of the search's end is not a finite number";
+    for (const best_answer_found* a : {&pursuer, &evader}) {
+        const char* who = a->who == player::pursuer ? "the pursuer" : "the evader";
+        if (a->evaluations == 0)
+            return std::string(who) +
+                   " searched nothing (a thousandth of dpmin is above the first step, 0.5)";
+        if (a->at_limit)
+            return std::string(who) + " stopped on its limit of " +
+                   std::to_string(check_evaluations) + " integrations";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string check_usage() { return check_help; }
@@ -54,7 +77,10 @@ void print_check(const search& found, const best_answer_found& pursuer,
     print_player(pursuer);
     print_player(evader);
     bool p = does_better(pursuer), e = does_better(evader);
-    if (!p && !e)
+    std::string why = why_inconclusive(found, pursuer, evader);
+    if (!p && !e && !why.empty())
+        print("check: inconclusive: %s\n", why.c_str());
+    else if (!p && !e)
         print("check: an equilibrium at this resolution: neither player does better alone\n");
     else
         print("check: not an equilibrium: %s better alone\n", p && e ? "both players do"

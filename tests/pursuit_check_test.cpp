@@ -51,4 +51,36 @@ TEST(PursuitCheck, SaysTheSameAloneAfterARunAndInASweep) {
         << lines[3];
 }
 
+// The verdict says "an equilibrium" only where each player searched and
+// found nothing lower: costs that are not finite numbers, and a search alone
+// that tried nothing, leave it inconclusive, whatever the gains print.
+TEST(PursuitCheck, CallsNoPointAnEquilibriumThatItCannotJudge) {
+    const std::string not_finite =
+        "inconclusive: a cost of the search's end is not a finite number";
+    const struct {
+        std::vector<std::string> settings;
+        std::string verdict;
+    } cases[] = {
+        {{"gridsweep", "--turn", "1e30"}, not_finite},
+        {{"gridsweep", "--v1", "1e30"}, not_finite},
+        {{"gridsweep", "--v2", "1e30"}, not_finite},
+        {{"gridsweep", "--start", "nan,0,0,1,0,0"}, not_finite},
+        {{"gridsweep", "--dpmin", "1000"},
+         "inconclusive: the pursuer searched nothing (a thousandth of dpmin is above the first "
+         "step, 0.5)"},
+        // A point where both searched, and neither found a lower cost.
+        {{"planesweep", "--v2", "5"},
+         "an equilibrium at this resolution: neither player does better alone"},
+        {{"gridsweep", "--nmax", "3"}, "not an equilibrium: both players do better alone"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), c.settings.begin(), c.settings.end());
+        ran r = pursuit(args);
+        EXPECT_EQ(r.status, 0) << c.settings[1] << r.errors;
+        std::string last = r.out.substr(r.out.rfind("check: "));
+        EXPECT_EQ(last, "check: " + c.verdict + "\n") << c.settings[1];
+    }
+}
+
 }  // namespace
