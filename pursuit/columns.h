@@ -48,13 +48,13 @@ std::string header_line(const table& t);
 int column_index(const table& t, const std::string& name);
 
 // A row's value in one column: a number (a count or a float, each exact in
-// a double) or a word.
+// a double) or a word, which must outlive the row (a row is written at once;
+// a sweep writes millions of them, so a cell makes no copy).
 struct cell {
     double number = 0;
-    std::string word;
+    const char* word = nullptr;
     cell(double v) : number(v) {}
     cell(const char* w) : word(w) {}
-    cell(const std::string& w) : word(w) {}
 };
 using row_cells = std::vector<cell>;
 

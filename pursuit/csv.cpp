@@ -1,6 +1,7 @@
 // pursuit's CSV conventions (csv.h).
 #include "pursuit/csv.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -16,15 +17,23 @@ std::string csv_number(float v) {
 
 namespace {
 
-std::string field_text(const column& c, const cell& v, const search_setup& setup) {
+// Appends v's field in column c to out, with no string of its own between:
+// a sweep writes millions of rows.
+void append_field(std::string& out, const column& c, const cell& v, const search_setup& setup) {
     if (c.kind == field::word) {
-        if (v.word.empty()) throw std::logic_error(std::string("no word for column ") + c.name);
-        return v.word;
+        if (!v.word || !*v.word)
+            throw std::logic_error(std::string("no word for column ") + c.name);
+        out += v.word;
+        return;
     }
-    if (!v.word.empty()) throw std::logic_error(std::string("a word in column ") + c.name);
-    if (!is_held(c, setup)) return "";
-    if (c.kind == field::count) return std::to_string((long long)v.number);
-    return csv_number((float)v.number);
+    if (v.word) throw std::logic_error(std::string("a word in column ") + c.name);
+    if (!is_held(c, setup)) return;
+    char text[shortest_capacity];
+    if (c.kind == field::count)
+        std::snprintf(text, sizeof text, "%lld", (long long)v.number);
+    else
+        format_shortest(text, (float)v.number);
+    out += text;
 }
 
 bool is_whole_digits(const std::string& t) {
@@ -50,8 +59,11 @@ bool is_written_float(const std::string& t) {
 std::string csv_fields(const table& t, const row_cells& cells, const search_setup& setup) {
     if (cells.size() > t.size()) throw std::logic_error("more cells than columns");
     std::string fields;
-    for (size_t i = 0; i < cells.size(); i++)
-        fields += (i > 0 ? "," : "") + field_text(t[i], cells[i], setup);
+    fields.reserve(cells.size() * 12);
+    for (size_t i = 0; i < cells.size(); i++) {
+        if (i > 0) fields += ',';
+        append_field(fields, t[i], cells[i], setup);
+    }
     return fields;
 }
 

@@ -17,12 +17,13 @@ const char* const sweep_header_without_game =
 namespace {
 
 // The cells of what point p of r is: the columns up to and with turn.
-row_cells input_cells(const sweep_request& r, const program& p) {
+// Adds the cells of what point p is to row: the sweep's inputs, up to and
+// with turn.
+void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
     const scenario& g = p.game;
-    row_cells row = {r.name, g.rho, p.tmax, p.dpmin, (double)p.nmax};
+    row.insert(row.end(), {r.name.c_str(), g.rho, p.tmax, p.dpmin, (double)p.nmax});
     row.insert(row.end(), p.start.begin(), p.start.end());
     for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row.push_back(v);
-    return row;
 }
 
 }  // namespace
@@ -34,7 +35,9 @@ const char* stop_reason(const program& p, const search& found) {
 std::string sweep_header(const sweep_request& r) { return header_line(sweep_table(r.check)); }
 
 std::string row_inputs(const sweep_request& r, const program& p) {
-    return csv_fields(sweep_table(r.check), input_cells(r, p), p.setup) + ",";
+    row_cells inputs;
+    add_inputs(inputs, r, p);
+    return csv_fields(sweep_table(r.check), inputs, p.setup) + ",";
 }
 
 long sweep_points(const sweep_request& r) {
@@ -73,7 +76,10 @@ std::string sweep_row(const sweep_request& r, long i) {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     program p = sweep_point(r, i);
     search found = full_speed_search(p);
-    row_cells row = input_cells(r, p);
+    // One row's cells for each thread, made once: a sweep writes millions.
+    static thread_local row_cells row;
+    row.clear();
+    add_inputs(row, r, p);
     row.insert(row.end(), {(double)found.s, stop_reason(p, found),
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
