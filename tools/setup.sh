@@ -99,8 +99,10 @@ web_packages=(cmake ninja-build emscripten)
 # that sees Debian's NumPy, with no package registry (python3-wheel: the
 # wheel that pip builds and installs, with Debian 12's setuptools).
 python_packages=(python3-venv python3-dev pybind11-dev python3-numpy python3-setuptools python3-wheel cmake g++)
+# (libclang-rt-dev: the fuzzers' and sanitizers' run-time libraries of Debian's
+# own clang, whichever version it is: 14 on Debian 12, 19 on Debian 13.)
 test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
-    valgrind clang libclang-rt-14-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
+    valgrind clang libclang-rt-dev libmpfr-dev qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu
     g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-m68k-linux-gnu g++-mingw-w64-x86-64-posix wine wine64 libxtst-dev
     x11-utils libopenmpi-dev openmpi-bin iproute2 dpkg-dev zip unzip lintian "${python_packages[@]}" python3-pytest
     python3-matplotlib python3-pandas)
