@@ -424,6 +424,17 @@ void write_tables(results& r, const results& other, bool soft, std::FILE* out) {
 // twin. With BENCH_RESULTS it saves its medians to that file; with
 // BENCH_REPORT it writes the performance page's tables there, comparing with
 // the results in BENCH_COMPARE where given.
+// Whether a run failed: Google Benchmark 1.7 (Debian 12) says error_occurred,
+// later versions (Debian 13) a run skipped with its error.
+template <class run>
+auto run_failed(const run& r, int) -> decltype((bool)r.error_occurred) {
+    return r.error_occurred;
+}
+template <class run>
+auto run_failed(const run& r, long) -> decltype((bool)r.skipped) {
+    return (bool)r.skipped;
+}
+
 class ratio_reporter : public benchmark::ConsoleReporter {
    public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -431,7 +442,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         // With repetitions, the medians; else the single runs.
         for (const Run& r : runs) {
             bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && !median)) continue;
+            if (run_failed(r, 0) || (r.run_type == Run::RT_Aggregate && !median)) continue;
             if (median || !times.count(r.run_name.str())) {
                 times[r.run_name.str()] = r.GetAdjustedRealTime();
                 measured& m = all[r.run_name.str()];
