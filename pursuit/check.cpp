@@ -2,6 +2,7 @@
 // end, and one verdict.
 #include "pursuit/check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/console.h"
@@ -24,9 +25,9 @@ const char* const check_help =
 std::string own_costates(const best_answer_found& a) {
     char out[200];
     if (a.who == player::pursuer)
-        format_line(out, sizeof out, "px1=%f py1=%f pa1=%f", a.p[px1], a.p[py1], a.p[pa1]);
+        format_line(out, sizeof out, "px1=%f py1=%f pa1=%f", a.q[px1], a.q[py1], a.q[pa1]);
     else
-        format_line(out, sizeof out, "px2=%f py2=%f", a.p[px2], a.p[py2]);
+        format_line(out, sizeof out, "px2=%f py2=%f", a.q[px2], a.q[py2]);
     return out;
 }
 
@@ -50,12 +51,10 @@ std::string why_inconclusive(const search& found, const best_answer_found& pursu
         return "a cost of the search's end is not a finite number";
     for (const best_answer_found* a : {&pursuer, &evader}) {
         const char* who = a->who == player::pursuer ? "the pursuer" : "the evader";
-        if (a->evaluations == 0)
-            return std::string(who) +
-                   " searched nothing (a thousandth of dpmin is above the first step, 0.5)";
+        if (!a->searched) return std::string(who) + " searched nothing";
         if (a->at_limit)
             return std::string(who) + " stopped on its limit of " +
-                   std::to_string(check_evaluations) + " integrations";
+                   std::to_string(answer_budget{}.evaluations) + " integrations";
     }
     return "";
 }
@@ -66,8 +65,10 @@ std::string check_usage() { return check_help; }
 
 void check_both(const program& prog, const search& found, best_answer_found* pursuer,
                 best_answer_found* evader) {
-    *pursuer = best_answer(found, player::pursuer, prog.tmax, prog.dpmin);
-    *evader = best_answer(found, player::evader, prog.tmax, prog.dpmin);
+    judged_point point = {found.game, prog.tmax, prog.setup.has_pa2, true, {}};
+    std::copy(found.p, found.p + max_costates, point.q);
+    *pursuer = best_answer(point, player::pursuer);
+    *evader = best_answer(point, player::evader);
 }
 
 void print_check(const search& found, const best_answer_found& pursuer,

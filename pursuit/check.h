@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/best_answer.h"
+#include "search/search.h"
 
 struct program;
 

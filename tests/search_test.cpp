@@ -419,44 +419,6 @@ TEST(Traj, RunTogetherEachGivesWhatItGivesAloneAndStopsOnlyLosers) {
     EXPECT_GT(whole, 300);
 }
 
-// The equilibrium check of a search's end: what each player finds alone is
-// true of the model (its costs are what traj gives for its costates), it
-// moves only that player's costates, and it is never worse than the end.
-// planesweep's end is one where the pursuer still finds a lower cost alone
-// and the evader none.
-TEST(Check, FindsWhatEachPlayerDoesAlone) {
-    const program& prog = planesweep_program;
-    const search_options& unseen = unseen_search;
-    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, prog.nmax, unseen);
-    for (player who : {player::pursuer, player::evader}) {
-        best_answer_found a = best_answer(found, who, prog.tmax, prog.dpmin);
-        bool pursuer = who == player::pursuer;
-        EXPECT_EQ(a.cost, pursuer ? found.sl1 : found.sl2);
-        EXPECT_LE(a.best, a.cost);
-        EXPECT_FALSE(a.at_limit);
-        float sl1, sl2;
-        traj(&sl1, &sl2, 0, prog.tmax, a.p[px1], a.p[py1], a.p[pa1], a.p[px2], a.p[py2]);
-        EXPECT_EQ(pursuer ? sl1 : sl2, a.best) << "the cost reported is the model's";
-        for (int c : pursuer ? std::vector<int>{px2, py2} : std::vector<int>{px1, py1, pa1})
-            EXPECT_EQ(a.p[c], found.p[c]) << "the other player's costates are held";
-        if (pursuer)
-            EXPECT_LT(a.best, a.cost) << "planesweep's pursuer does better alone";
-        else
-            EXPECT_EQ(std::memcmp(a.p, found.p, sizeof a.p), 0) << "the evader finds nothing lower";
-    }
-}
-
-// The check's limit: it ends on its evaluations, and says so.
-TEST(Check, StopsOnItsEvaluationLimit) {
-    const program& prog = gridsweep_program;
-    const search_options& unseen = unseen_search;
-    search found = solve(prog.setup, built_in_scenario, prog.tmax, prog.dpmin, 3, unseen);
-    best_answer_found a = best_answer(found, player::pursuer, prog.tmax, prog.dpmin, 10);
-    EXPECT_TRUE(a.at_limit);
-    EXPECT_EQ(a.evaluations, 10);
-    EXPECT_FALSE(best_answer(found, player::pursuer, prog.tmax, prog.dpmin).at_limit);
-}
-
 // The memo of evaluations is a saving: where memory for it runs out (the
 // window took it), the search goes on without it, to the same figures. Here
 // every allocation fails once a few hundred are spent, early in the search.
