@@ -30,7 +30,7 @@ void costs_at(const judged_point& point, const float* q, float* sl1, float* sl2)
 
 // How much a best answer may cost.
 struct answer_budget {
-    long evaluations = 60000;  // the most integrations of one player's search
+    long evaluations = 100000;  // the most integrations of one player's search
     int threads = 0;           // threads that run its searches at once; 0: one a core
 };
 
