@@ -4,12 +4,16 @@
 // divisions, so that no step is exact by luck), ends on the same minimiser
 // and minimum, to the bit, after the same number of evaluations. A native
 // build runs Debian's binary, every other build Debian's source compiled with
-// the project's floating-point rules (cmake/nlopt.cmake).
+// the project's floating-point rules (cmake/nlopt.cmake). Where doubles
+// carry excess precision (m68k's 68881 unit) no flag makes them round as
+// elsewhere: there the test is skipped.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <nlopt.hpp>
+
+#include "model/sure_rounding.h"
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,6 +56,8 @@ std::string bits(const std::vector<double>& x) {
 class NLopt : public testing::TestWithParam<local_search> {};
 
 TEST_P(NLopt, EndsOnTheSameBitsEverywhere) {
+    if (!doubles_round_to_double)
+        GTEST_SKIP() << "doubles carry excess precision here: NLopt's cannot match";
     const local_search& expected = GetParam();
     nlopt::opt search(expected.method, 3);
     int count = 0;
