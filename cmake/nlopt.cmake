@@ -18,9 +18,9 @@
 set(nlopt_dir ${CMAKE_BINARY_DIR}/nlopt)
 set(nlopt_source ${nlopt_dir}/source)
 
-# run(WHAT DIR COMMAND...): runs COMMAND in DIR and stops the configure, with
+# nlopt_run(WHAT DIR COMMAND...): runs COMMAND in DIR and stops the configure, with
 # its output, where it fails.
-function(run what dir)
+function(nlopt_run what dir)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${dir} RESULT_VARIABLE status
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT status EQUAL 0)
@@ -51,8 +51,8 @@ function(fetch_nlopt_source)
   set(options -o Dir::Etc::SourceList=${apt}/sources.list -o Dir::Etc::SourceParts=${apt}/parts
               -o Dir::State::Lists=${apt}/lists -o Dir::Cache=${apt}/cache)
   message(STATUS "Fetching NLopt's Debian source (${codename}, ${mirror})")
-  run("apt-get update" ${nlopt_dir} apt-get ${options} update)
-  run("apt-get source" ${nlopt_dir}/download apt-get ${options} source --download-only nlopt)
+  nlopt_run("apt-get update" ${nlopt_dir} apt-get ${options} update)
+  nlopt_run("apt-get source" ${nlopt_dir}/download apt-get ${options} source --download-only nlopt)
   file(GLOB dsc ${nlopt_dir}/download/nlopt_*.dsc)
   list(LENGTH dsc count)
   if(NOT count EQUAL 1)
@@ -60,7 +60,7 @@ function(fetch_nlopt_source)
   endif()
   # Extracted beside, then moved: a half-extracted tree is never taken.
   file(REMOVE_RECURSE ${nlopt_dir}/extracting)
-  run("dpkg-source -x (the .dsc's checksums)" ${nlopt_dir} dpkg-source --no-copy -x ${dsc}
+  nlopt_run("dpkg-source -x (the .dsc's checksums)" ${nlopt_dir} dpkg-source --no-copy -x ${dsc}
       extracting)
   file(RENAME ${nlopt_dir}/extracting ${nlopt_source})
 endfunction()
