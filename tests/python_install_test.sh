@@ -14,7 +14,7 @@ FRESH_DEBIAN_SUITE=$suite "$fresh" run "$source" '
     apt-get update -qq
     start=$(date +%s)
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-venv python3-dev pybind11-dev \
-        python3-numpy python3-setuptools python3-wheel cmake g++ >/dev/null
+        python3-numpy python3-setuptools python3-wheel cmake g++ libnlopt-cxx-dev >/dev/null
     python3 -m venv --system-site-packages /tmp/env
     /tmp/env/bin/pip install -q --no-build-isolation --no-index . >/tmp/pip.log 2>&1 ||
         { cat /tmp/pip.log; echo "FAILED: pip install"; exit 1; }

@@ -141,7 +141,7 @@ fresh)
             apt-get update -qq
             dpkg-query -W -f='\${Package}\n' | sort >/tmp/before
             used=\$(df -k --output=used / | tail -1)
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-venv python3-numpy >/dev/null
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-venv python3-numpy libnlopt0 >/dev/null
             python3 -m venv --system-site-packages /tmp/env
             /tmp/env/bin/pip install -q --no-index /tmp/$wheel
             sl1=\$(cd /tmp && /tmp/env/bin/python -c 'import pursuit; print(pursuit.run(\"gridsweep\").sl1)')

@@ -90,15 +90,19 @@ progress() { grep -vE "^ninja: no work to do|Linking|^-- " || true; }
 # What building and running the programs needs, installed without the
 # packages that are only recommended (see docs/testing.md); of those, the one that
 # draws the window's title bar and close button on a Wayland desktop whose
-# compositor leaves that to the program is named here.
+# compositor leaves that to the program is named here. (libnlopt-cxx-dev:
+# NLopt with its C++ header, for pursuit's best answer; the builds for
+# another system build Debian's source of it instead, cmake/nlopt.cmake.)
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libstb-dev
-    libdecor-0-plugin-1-cairo)
-# What building the web page needs (emscripten brings Node).
-web_packages=(cmake ninja-build emscripten)
+    libdecor-0-plugin-1-cairo libnlopt-cxx-dev)
+# What building the web page needs (emscripten brings Node; dpkg-dev's
+# dpkg-source unpacks NLopt's Debian source, cmake/nlopt.cmake).
+web_packages=(cmake ninja-build emscripten dpkg-dev)
 # The Python module's build, the Debian way: pip from a virtual environment
 # that sees Debian's NumPy, with no package registry (python3-wheel: the
 # wheel that pip builds and installs, with Debian 12's setuptools).
-python_packages=(python3-venv python3-dev pybind11-dev python3-numpy python3-setuptools python3-wheel cmake g++)
+python_packages=(python3-venv python3-dev pybind11-dev python3-numpy python3-setuptools python3-wheel cmake g++
+    libnlopt-cxx-dev)
 # (libclang-rt-dev: the fuzzers' and sanitizers' run-time libraries of Debian's
 # own clang, whichever version it is: 14 on Debian 12, 19 on Debian 13.)
 test_packages=("${run_packages[@]}" "${web_packages[@]}" chromium firefox-esr googletest libgtest-dev libbenchmark-dev xvfb weston strace
