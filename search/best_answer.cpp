@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "search/team.h"
+#include "search/unit_rounding.h"
 
 void integrated_costates(const judged_point& point, const float* q, float* p) {
     std::memcpy(p, q, sizeof(float) * max_costates);
@@ -93,6 +94,7 @@ struct answer_search {
     player who;
 
     float cost(const float* q) const {
+        unit_rounding model_precision(unit_rounding::extended);
         float sl1, sl2;
         costs_at(point, q, &sl1, &sl2);
         return who == player::pursuer ? sl1 : sl2;
@@ -137,6 +139,7 @@ struct start {
 // while a run lowers the cost (a simplex can shrink in a narrow valley
 // before it reaches the valley's floor).
 found_point local_search(const answer_search& a, const start& from, long limit) {
+    unit_rounding plan_precision(unit_rounding::to_double);
     found_point f;
     std::vector<double> lowest_x = from.x;
     auto objective = [&](const std::vector<double>& x) {
@@ -224,6 +227,7 @@ struct row_lowest {
 // valleys narrower than the spacing (where its costate passes near zero and
 // its course swings round).
 row_lowest scan_row(const answer_search& a, int row, long* evaluations) {
+    unit_rounding plan_precision(unit_rounding::to_double);
     row_lowest lowest;
     auto look = [&](double t) {
         double x[3] = {t, scan_size(row), 0};
@@ -285,6 +289,7 @@ std::vector<start> evader_starts(const answer_search& a, team& helpers, long bud
 }  // namespace
 
 best_answer_found best_answer(const judged_point& point, player who, const answer_budget& budget) {
+    unit_rounding plan_precision(unit_rounding::to_double);
     answer_search a{point, who};
     best_answer_found out = {who, a.cost(point.q), 0, {}, 1, false, false};
     std::memcpy(out.q, point.q, sizeof out.q);

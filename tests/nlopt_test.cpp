@@ -1,22 +1,23 @@
 // NLopt's local searches give the same doubles on every build: each of the
-// two methods the best answer takes, from a fixed start with fixed steps and
+// methods the best answer takes and those beside it, from a fixed start with fixed steps and
 // stopping rules, on a fixed function of three variables (square roots and
 // divisions, so that no step is exact by luck), ends on the same minimiser
 // and minimum, to the bit, after the same number of evaluations. A native
 // build runs Debian's binary, every other build Debian's source compiled with
 // the project's floating-point rules (cmake/nlopt.cmake). Where doubles
 // carry excess precision (m68k's 68881 unit) no flag makes them round as
-// elsewhere: there the test is skipped.
+// elsewhere: the test runs with the unit set to round to double, as the best
+// answer runs NLopt.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <nlopt.hpp>
-
-#include "model/sure_rounding.h"
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "search/unit_rounding.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ std::string bits(const std::vector<double>& x) {
 class NLopt : public testing::TestWithParam<local_search> {};
 
 TEST_P(NLopt, EndsOnTheSameBitsEverywhere) {
-    if (!doubles_round_to_double)
-        GTEST_SKIP() << "doubles carry excess precision here: NLopt's cannot match";
+    unit_rounding as_everywhere(unit_rounding::to_double);
     const local_search& expected = GetParam();
     nlopt::opt search(expected.method, 3);
     int count = 0;
@@ -79,23 +79,27 @@ TEST_P(NLopt, EndsOnTheSameBitsEverywhere) {
     EXPECT_STREQ(got, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(LocalSearches, NLopt,
-                         testing::Values(local_search{"Subplex",
-                                                      nlopt::LN_SBPLX,
-                                                      {-0x1.26528e9f9c188p-3, 0x1.38b3ccd291e5cp+0,
-                                                       -0x1.8795496cd7cc6p-6},
-                                                      0x1.15aea1ae25879p+2,
-                                                      422,
-                                                      nlopt::XTOL_REACHED},
-                                         local_search{"Bobyqa",
-                                                      nlopt::LN_BOBYQA,
-                                                      {-0x1.26528edacd5afp-3, 0x1.38b3cc9b3f377p+0,
-                                                       -0x1.87954de19c53ap-6},
-                                                      0x1.15aea1ae25879p+2,
-                                                      81,
-                                                      nlopt::SUCCESS}),
-                         [](const testing::TestParamInfo<local_search>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LocalSearches, NLopt,
+    testing::Values(
+        local_search{"NelderMead",
+                     nlopt::LN_NELDERMEAD,
+                     {-0x1.265294d019904p-3, 0x1.38b3ccb4e7d26p+0, -0x1.8795870fe3ed5p-6},
+                     0x1.15aea1ae25879p+2,
+                     239,
+                     nlopt::XTOL_REACHED},
+        local_search{"Subplex",
+                     nlopt::LN_SBPLX,
+                     {-0x1.26528e9f9c188p-3, 0x1.38b3ccd291e5cp+0, -0x1.8795496cd7cc6p-6},
+                     0x1.15aea1ae25879p+2,
+                     422,
+                     nlopt::XTOL_REACHED},
+        local_search{"Bobyqa",
+                     nlopt::LN_BOBYQA,
+                     {-0x1.26528edacd5afp-3, 0x1.38b3cc9b3f377p+0, -0x1.87954de19c53ap-6},
+                     0x1.15aea1ae25879p+2,
+                     81,
+                     nlopt::SUCCESS}),
+    [](const testing::TestParamInfo<local_search>& info) { return std::string(info.param.name); });
 
 }  // namespace
