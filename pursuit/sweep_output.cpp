@@ -51,8 +51,14 @@ struct resumed_file {
                 throw usage_error("--resume: " + path +
                                   " was written by an earlier pursuit, whose rows do not say the "
                                   "point's game: start it over with --restart");
-            if (line != sweep_header(r))
+            if (line != sweep_header(r)) {
+                sweep_request other = r;  // continued or cold: the rows' started says which
+                other.continued = !r.continued;
+                if (line == sweep_header(other))
+                    throw usage_error("--resume: " + path + " was written " +
+                                      (r.continued ? "without" : "with") + " --continue");
                 throw usage_error("--resume: " + path + " is not a sweep's .partial");
+            }
             header_seen = true;
             return;
         }
