@@ -233,3 +233,27 @@ def test_a_checked_sweep_gives_the_gains_of_the_command_line(tmp_path):
         fields = line.split(",")
         assert (table["gain1"][k], table["gain2"][k]) == (numpy.float32(fields[-2]),
                                                            numpy.float32(fields[-1]))
+
+
+def test_a_continued_sweep_runs_each_point_from_where_the_one_before_ended():
+    table = pursuit.sweep("planesweep", vary={"v2": (1, 6, 5)}, continued=True, jobs=2)
+    assert list(table["started"]) == ["start"] + ["previous"] * 4
+    names = ("px1", "py1", "pa1", "px2", "py2")
+    for k in range(1, 5):
+        before = [table[n][k - 1] for n in names]
+        alone = pursuit.run("planesweep", v2=float(table["v2"][k]), start=before, start_turned=True)
+        assert (alone.sl1, alone.sl2) == (table["sl1"][k], table["sl2"][k])
+        assert list(alone.costates) == [table[n][k] for n in names]
+
+
+@pytest.mark.parametrize("call,reason", [
+    (lambda: pursuit.run("gridsweep", start_turned=True), "--start-turned needs --start"),
+    (lambda: pursuit.run("gridsweep", start_turned=1), "start_turned takes True or False"),
+    (lambda: pursuit.sweep("gridsweep", vary={"v2": (1, 2, 1)}, continued=True),
+     "--continue starts each point where the one before it ended"),
+    (lambda: pursuit.sweep("gridsweep", vary={"v2": (1, 2, 3)}, continued="yes"),
+     "continued takes True or False"),
+])
+def test_a_bad_continuation_raises_value_error(call, reason):
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        call()
