@@ -629,11 +629,11 @@ TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
               "pursuit: could not write " + at("big.csv.partial") + " (File too large)\n");
 }
 
-// A continued sweep over two lines of v2 (its last --vary), rho stepping
-// between them: the same rows as a table's columns name them.
+// A continued sweep of three lines (rho 0, 0.15, 0.3), each of five v2
+// values (its last --vary); and the places of two fields of its rows.
 const std::vector<std::string> continued_grid = {"sweep",  "planesweep", "--vary",    "rho=0:0.3:3",
                                                  "--vary", "v2=1:6:5",   "--continue"};
-const size_t continued_v2 = 17, continued_started = 19, continued_sl1 = 24;
+const size_t continued_v2 = 17, continued_started = 19;
 
 // The rows of a sweep's CSV, each split into its fields.
 std::vector<std::vector<std::string>> csv_rows(const std::string& csv) {
