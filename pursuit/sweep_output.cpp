@@ -52,22 +52,29 @@ struct resumed_file {
                                   " was written by an earlier pursuit, whose rows do not say the "
                                   "point's game: start it over with --restart");
             if (line != sweep_header(r)) {
-                sweep_request other = r;  // continued or cold: the rows' started says which
-                other.continued = !r.continued;
+                // The header with started or without, as this sweep's is not.
+                sweep_request other = r;
+                bool started = started_word(r, 0) != nullptr;
+                other.continued = !started;
+                other.prog.start_turned = false;
                 if (line == sweep_header(other))
                     throw usage_error("--resume: " + path + " was written " +
-                                      (r.continued ? "without" : "with") + " --continue");
+                                      (started ? "without" : "with") +
+                                      " --continue or --start-turned");
                 throw usage_error("--resume: " + path + " is not a sweep's .partial");
             }
             header_seen = true;
             return;
         }
         long points = sweep_points(r);
+        // The point's inputs, and how it started where the rows say.
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
+        const char* started = rows < points ? started_word(r, rows) : nullptr;
+        if (started) inputs += std::string(started) + ",";
         if (rows >= points || line.compare(0, inputs.size(), inputs) != 0)
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
-        if (!whole_row(r, rows, line))
+        if (!whole_row(r, sweep_point(r, rows), line))
             throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
                               " is damaged: its results are not what a sweep writes");
         if (first) row_plotted(r, line, &(*first)[(size_t)rows], &(*second)[(size_t)rows]);

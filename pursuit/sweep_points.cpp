@@ -27,7 +27,9 @@ void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
 }
 
 // The columns of r's rows.
-const table& row_table(const sweep_request& r) { return sweep_table(r.check, r.continued); }
+const table& row_table(const sweep_request& r) {
+    return sweep_table(r.check, r.continued || r.prog.start_turned);
+}
 
 }  // namespace
 
@@ -97,7 +99,7 @@ std::string sweep_row(const sweep_request& r, long i, const float* previous, flo
     static thread_local row_cells row;
     row.clear();
     add_inputs(row, r, p);
-    if (r.continued) row.push_back(from_previous ? "previous" : "start");
+    if (const char* started = started_word(r, i)) row.push_back(started);
     row.insert(row.end(), {(double)found.s, stop_reason(p, found),
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
@@ -131,16 +133,19 @@ void row_costates(const sweep_request& r, long i, const std::string& row, float*
                    : point.start[(size_t)k];
 }
 
-bool whole_row(const sweep_request& r, long i, const std::string& row) {
+const char* started_word(const sweep_request& r, long i) {
+    if (column_index(row_table(r), "started") < 0) return nullptr;
+    return starts_from_previous(r, i) ? "previous" : r.prog.start_turned ? "turned" : "start";
+}
+
+bool whole_row(const sweep_request& r, const program& p, const std::string& row) {
     const table& t = row_table(r);
-    program p = sweep_point(r, i);
     std::vector<std::string> f = split_at_commas(row);
     if (f.size() != t.size()) return false;
-    // The results, past turn: the inputs are the point's (row_inputs).
+    // The fields past turn: the inputs are the point's (row_inputs).
     for (size_t k = (size_t)column_index(t, "turn") + 1; k < f.size(); k++)
         if (!csv_field_fits(t[k], f[k], p.setup)) return false;
-    int started = column_index(t, "started");
-    return started < 0 || f[(size_t)started] == (starts_from_previous(r, i) ? "previous" : "start");
+    return true;
 }
 
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {

@@ -54,10 +54,15 @@ void row_costates(const sweep_request& r, long i, const std::string& row, float*
 // a row of the point begins with them.
 std::string row_inputs(const sweep_request& r, const program& p);
 
-// Whether the row of point i has the fields of a row of results, each what
-// this program writes there: how it started (a continued sweep's), a count,
-// why it stopped, a float (empty for a costate the set does not hold).
-bool whole_row(const sweep_request& r, long i, const std::string& row);
+// The started field of point i's row: "previous" where it starts where
+// point i - 1 ended, "turned" from the settings' start taken as turned
+// (--start-turned), else "start"; nullptr where r's rows have no started.
+const char* started_word(const sweep_request& r, long i);
+
+// Whether a row of point p has the fields of a row of results, each what
+// this program writes there: a started word (where r's rows have it), a
+// count, why it stopped, a float (empty for a costate the set does not hold).
+bool whole_row(const sweep_request& r, const program& p, const std::string& row);
 
 // What r's plot draws of a row: both costs, or the value asked for (then
 // *second is left as it is).

@@ -63,7 +63,7 @@ TEST(Columns, EachWritersRowsFitTheirTable) {
                 expect_fits(sweep_table(check), row, point.setup, std::string(p.name) + " sweep");
                 EXPECT_EQ(row.compare(0, row_inputs(r, point).size(), row_inputs(r, point)), 0)
                     << row;
-                EXPECT_TRUE(whole_row(r, i, row)) << row;
+                EXPECT_TRUE(whole_row(r, point, row)) << row;
             }
         }
     }

@@ -184,7 +184,8 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "which here has one value"},
         {{"sweep", "gridsweep", "--vary", "rho=9:10:2", "--continue", "--out", at("other.csv"),
           "--resume"},
-         "--resume: " + at("other.csv.partial") + " was written without --continue"},
+         "--resume: " + at("other.csv.partial") + " was written without --continue or "
+         "--start-turned"},
     };
     for (const auto& c : cases) {
         ran r = pursuit(c.args);

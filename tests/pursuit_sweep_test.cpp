@@ -761,17 +761,51 @@ TEST(PursuitSweep, AResumedContinuedSweepGoesOnFromItsLastRow) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
     EXPECT_EQ(read_file(at("m.csv")), expected) << "3 ranks";
 #endif
-    // A row whose started is not its point's is another sweep's.
+}
+
+// How a point started is part of what it is: a .partial whose row says
+// otherwise (a row edited; a sweep from the start as it is, resumed with
+// that start taken as turned) is another sweep's, and refused as such; a
+// sweep from a turned start says so in its rows (started: turned).
+TEST(PursuitSweep, ResumeRefusesRowsThatStartedOtherwise) {
+    scratch at;
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, continued_grid, &expected));
+    size_t cut = 0;
+    for (int line = 0; line < 1 + 7; line++) cut = expected.find("\r\n", cut) + 2;
     std::string edited = expected.substr(0, cut);
-    size_t previous = edited.rfind(",previous,");
-    edited.replace(previous, 10, ",start,");
-    std::ofstream(at("e.csv.partial"), std::ios::binary) << edited;
-    std::vector<std::string> args_e = continued_grid;
-    args_e.insert(args_e.end(), {"--out", at("e.csv"), "--resume"});
-    ran refused = pursuit(args_e);
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.errors, "pursuit: --resume: " + at("e.csv.partial") +
-                                  "'s row 7 is damaged: its results are not what a sweep writes\n");
+    edited.replace(edited.rfind(",previous,"), 10, ",start,");
+    std::vector<std::string> turned_grid = continued_grid;
+    turned_grid.insert(turned_grid.end(), {"--start", "0,0,0,1,0", "--start-turned"});
+    std::vector<std::string> cold = {"sweep", "planesweep", "--vary", "v2=1:6:3"};
+    std::vector<std::string> cold_turned = cold;
+    cold_turned.insert(cold_turned.end(), {"--start", "0,0,0,1,0", "--start-turned"});
+    std::string cold_bytes, turned_bytes;
+    ASSERT_TRUE(unbroken_sweep(at, cold, &cold_bytes));
+    ASSERT_TRUE(unbroken_sweep(at, cold_turned, &turned_bytes));
+    EXPECT_NE(turned_bytes.find(",2.5,turned,"), std::string::npos) << turned_bytes;
+    const std::string another = " was written by another command line (row ";
+    const struct {
+        std::string what, partial;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"a row edited", edited, continued_grid, another + "7 is not this sweep's)"},
+        {"a continued sweep resumed from a turned start", expected.substr(0, cut), turned_grid,
+         another + "1 is not this sweep's)"},
+        {"a cold sweep resumed with --start-turned", cold_bytes, cold_turned,
+         " was written without --continue or --start-turned"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(at("e.csv.partial"), std::ios::binary) << c.partial;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", at("e.csv"), "--resume"});
+        ran refused = pursuit(args);
+        EXPECT_EQ(refused.status, 2) << c.what;
+        EXPECT_EQ(refused.errors, "pursuit: --resume: " + at("e.csv.partial") + c.line + "\n")
+            << c.what;
+        EXPECT_EQ(read_file(at("e.csv.partial")), c.partial) << c.what << ": left as it was";
+    }
 }
 
 // A search's end given back with --start-turned starts the next search

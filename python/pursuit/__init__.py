@@ -189,8 +189,8 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
     check: the gains each player's cost would have alone (gain1, gain2).
     continued: each point after the first of a line (the points that differ
     only in the last setting of vary) starts where the point before it ended;
-    a column started says which did ("start" or "previous"). start_turned:
-    as run's.
+    a column started says which did ("start", "previous", or "turned" for
+    the settings' start with start_turned). start_turned: as run's.
 
     Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
     order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
