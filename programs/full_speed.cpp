@@ -27,5 +27,5 @@ const search_setup& unpaced(const search_setup& setup) {
 search full_speed_search(const program& prog, search_options options) {
     options.paused = false;
     return solve(unpaced(prog.setup), prog.game, prog.tmax, prog.dpmin, prog.nmax, options,
-                 prog.start.data());
+                 prog.start.data(), prog.start_turned);
 }

@@ -51,7 +51,7 @@ bool chauffeur(const program& prog, const run_mode& mode) {
     options.threads = mode.threads;
     // Without pauses, without the pacing too, which is a wait: the same results.
     search found = mode.paused ? solve(prog.setup, prog.game, prog.tmax, prog.dpmin, prog.nmax,
-                                       options, prog.start.data())
+                                       options, prog.start.data(), prog.start_turned)
                                : full_speed_search(prog, options);
     set_result_state(result_block::printing);
     print_result(found);

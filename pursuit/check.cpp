@@ -61,7 +61,7 @@ std::string why_inconclusive(const search& found, const best_answer_found& pursu
 
 }  // namespace
 
-std::string check_usage() { return check_help; }
+std::string check_usage() { return check_help + options_help(check_command); }
 
 void check_both(const program& prog, const search& found, best_answer_found* pursuer,
                 best_answer_found* evader) {

@@ -41,15 +41,29 @@ const table sweep_inputs_and_results = {
 // How much lower each player's own cost comes alone (pursuit check).
 const table check_gains = {{"gain1", field::number}, {"gain2", field::number}};
 
+// What a point of a continued sweep, or of one from a start already turned,
+// started from: the settings' start, that start taken as turned
+// (--start-turned), or the costates the point before it ended at; after the
+// inputs, up to and with turn.
+const column started_column = {"started", field::word, -1, "start turned previous"};
+
 table joined(table a, const table& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
+table with_started(table t) {
+    t.insert(t.begin() + column_index(t, "turn") + 1, started_column);
+    return t;
+}
+
 }  // namespace
 
-const table& sweep_table(bool check) {
+const table& sweep_table(bool check, bool started) {
     static const table checked = joined(sweep_inputs_and_results, check_gains);
+    static const table started_only = with_started(sweep_inputs_and_results);
+    static const table started_checked = with_started(checked);
+    if (started) return check ? started_checked : started_only;
     return check ? checked : sweep_inputs_and_results;
 }
 

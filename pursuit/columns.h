@@ -24,9 +24,12 @@ struct column {
 
 using table = std::vector<column>;
 
-// A sweep's row: what the point is (its inputs, up to and with turn), then
-// what its search found; with --check, gain1 and gain2 at the end.
-const table& sweep_table(bool check);
+// A sweep's row: what the point is (its inputs, up to and with turn; then,
+// with started, how its search started), then what its search found; with
+// --check, gain1 and gain2 at the end. Rows have started where a point may
+// start otherwise than from the settings' start as it is (--continue,
+// --start-turned); a sweep's rows without them are as they always were.
+const table& sweep_table(bool check, bool started = false);
 // pursuit run --paths: a row a step of the final costates' integration.
 extern const table paths_table;
 // pursuit run --history: a row a line of the search (its start, each

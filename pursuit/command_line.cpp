@@ -184,7 +184,8 @@ std::string wrapped(const std::string& text, size_t width) {
 // An option of run or sweep beside the settings: its name, the name of its
 // value in the usage (none: it takes no value), the commands that take it,
 // its help (lines after the first start at the help column), and what it
-// does to the request of each command that takes it.
+// does to the request of each command that takes it (or, any, to the program
+// of whichever command takes it).
 struct option {
     const char* name;
     const char* value;
@@ -192,6 +193,7 @@ struct option {
     std::string help;
     void (*run)(run_request& r, const std::string& value);
     void (*sweep)(sweep_request& r, const std::string& value);
+    void (*any)(chosen_program& r, const std::string& value) = nullptr;
 };
 
 const char* const check_help =
@@ -200,6 +202,10 @@ const char* const check_help =
     "alone, gain1 and gain2";
 
 const std::vector<option> options = {
+    {"--start-turned", nullptr, every_command,
+     "--start's costates are already turned by rho, as a search prints\n"
+     "its end: taken as they are, so that a search starts exactly there",
+     nullptr, nullptr, [](chosen_program& r, const std::string&) { r.prog.start_turned = true; }},
     {"--no-window", nullptr, run_command, "no window, and no word of it",
      [](run_request& r, const std::string&) { r.mode.window = false; }, nullptr},
     {"--no-pause", nullptr, run_command,
@@ -222,6 +228,10 @@ const std::vector<option> options = {
                  "several make a grid, the last varying fastest",
              help_width),
      nullptr, add_vary},
+    {"--continue", nullptr, sweep_command,
+     "each point after the first of a line (the points that differ only in\n"
+     "the last --vary) starts where the point before it ended",
+     nullptr, [](sweep_request& r, const std::string&) { r.continued = true; }},
     {"--jobs", "N", sweep_command, "N threads (every core); the bytes are the same whatever N is",
      nullptr,
      [](sweep_request& r, const std::string& v) { r.jobs = (int)read_count("--jobs", v); }},
@@ -331,6 +341,7 @@ request read_request(command c, const std::vector<std::string>& args) {
     request r;
     r.name = args[0];
     r.prog = program_named(args[0]);
+    bool start_given = false;
     for (size_t at = 1; at < args.size();) {
         std::string word = args[at++], value;
         size_t eq = word.find('=');
@@ -348,11 +359,16 @@ request read_request(command c, const std::vector<std::string>& args) {
             if (at >= args.size()) throw usage_error(word + " needs a value");
             value = args[at++];
         }
+        start_given = start_given || (us && std::strcmp(us->name, "start") == 0);
         if (us)
             read_setting(r.prog, *us, value);
+        else if (o->any)
+            o->any(r, value);
         else
             apply(*o, r, value);
     }
+    if (r.prog.start_turned && !start_given)
+        throw usage_error("--start-turned needs --start, the costates it says are turned");
     return r;
 }
 

@@ -53,6 +53,7 @@ struct sweep_request : chosen_program {
                                // empty: both costs over one setting, sl1 over two
     bool progress = true;      // on standard error, where it is a terminal
     bool check = false;        // each row ends with each player's gain alone
+    bool continued = false;    // each point of a line starts where the one before ended
     // A sweep run from a library, which handles Ctrl-C itself: asked at each
     // look of the writer (at least twice a second) with the rows written and
     // the points; false stops the sweep, its .partial left to resume. Unset,

@@ -27,6 +27,10 @@ sweep_request read_sweep(const std::vector<std::string>& args) {
     double points = 1;
     for (const varied& v : r.vary) points *= (double)v.values.size();
     if (points > (double)max_sweep_points) throw usage_error("more than 100 million points");
+    if (r.continued && r.vary.back().values.size() < 2)
+        throw usage_error(
+            "--continue starts each point where the one before it ended along the "
+            "last --vary, which here has one value");
     if (r.resume && r.out.empty()) throw usage_error("--resume needs --out FILE");
     if (r.restart && r.out.empty()) throw usage_error("--restart needs --out FILE");
     if (r.resume && r.restart) throw usage_error("--resume and --restart ask for opposites");

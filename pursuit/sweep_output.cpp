@@ -42,7 +42,8 @@ struct resumed_file {
     std::vector<float>* second;
     bool header_seen = false;
     long rows = 0;
-    long whole = 0;  // the bytes of the header and the whole rows
+    long whole = 0;    // the bytes of the header and the whole rows
+    std::string last;  // the last whole row
 
     void take(const std::string& line) {
         if (!header_seen) {
@@ -50,13 +51,26 @@ struct resumed_file {
                 throw usage_error("--resume: " + path +
                                   " was written by an earlier pursuit, whose rows do not say the "
                                   "point's game: start it over with --restart");
-            if (line != sweep_header(r))
+            if (line != sweep_header(r)) {
+                // The header with started or without, as this sweep's is not.
+                sweep_request other = r;
+                bool started = started_word(r, 0) != nullptr;
+                other.continued = !started;
+                other.prog.start_turned = false;
+                if (line == sweep_header(other))
+                    throw usage_error("--resume: " + path + " was written " +
+                                      (started ? "without" : "with") +
+                                      " --continue or --start-turned");
                 throw usage_error("--resume: " + path + " is not a sweep's .partial");
+            }
             header_seen = true;
             return;
         }
         long points = sweep_points(r);
+        // The point's inputs, and how it started where the rows say.
         std::string inputs = rows < points ? row_inputs(r, sweep_point(r, rows)) : "";
+        const char* started = rows < points ? started_word(r, rows) : nullptr;
+        if (started) inputs += std::string(started) + ",";
         if (rows >= points || line.compare(0, inputs.size(), inputs) != 0)
             throw usage_error("--resume: " + path + " was written by another command line (row " +
                               std::to_string(rows + 1) + " is not this sweep's)");
@@ -65,17 +79,19 @@ struct resumed_file {
                               " is damaged: its results are not what a sweep writes");
         if (first) row_plotted(r, line, &(*first)[(size_t)rows], &(*second)[(size_t)rows]);
         rows++;
+        last = line;
     }
 };
 
 // How many whole rows of r the open .partial f at path holds (checked
 // against the points they claim), read as a stream; its torn end, if any, is
-// cut off. A .partial with no whole header yet (empty, or killed while the
-// header was written) is a sweep not started: it is cut to nothing and
-// *has_header is false. Throws usage_error when it is not one of r's.
+// cut off; its last whole row goes to last. A .partial with no whole header yet (empty, or killed
+// while the header was written) is a sweep not started: it is cut to nothing and *has_header is
+// false. Throws usage_error when it is not one of r's.
 long resumed_rows(const sweep_request& r, std::FILE* f, const std::string& path,
-                  std::vector<float>* first, std::vector<float>* second, bool* has_header) {
-    resumed_file file{r, path, first, second};
+                  std::vector<float>* first, std::vector<float>* second, bool* has_header,
+                  std::string* last) {
+    resumed_file file{r, path, first, second, false, 0, 0, ""};
     std::fseek(f, 0, SEEK_SET);
     std::string pending;  // what is not yet a whole line
     char buf[1 << 16];
@@ -100,6 +116,7 @@ long resumed_rows(const sweep_request& r, std::FILE* f, const std::string& path,
         cut_to(f, path, file.whole);  // a torn row
     }
     std::fseek(f, 0, SEEK_END);  // from reading to writing: a seek between, the rows at the end
+    *last = file.last;
     return file.rows;
 }
 
@@ -195,7 +212,7 @@ sweep_output::sweep_output(const sweep_request& r)
                                   "--restart starts it over");
             if (r.resume)
                 done_ = resumed_rows(r, out_, partial_, r.plot.empty() ? nullptr : &first_,
-                                     &second_, &has_header);
+                                     &second_, &has_header, &last_row_);
             else if (!cut_open_file(out_, 0))
                 throw usage_error("cannot write " + partial_ + " (" + std::strerror(errno) + ")");
         } catch (const usage_error&) {
@@ -252,6 +269,12 @@ int sweep_output::stop(const std::string& why) {
     if (shown_->shown) report("\n");
     if (!ok_) return failed(why + "; could not write " + partial_);
     return failed(why + (r_.out.empty() ? "" : ": --resume continues " + partial_));
+}
+
+bool sweep_output::continued_from(float* p) const {
+    if (!starts_from_previous(r_, done_)) return false;
+    row_costates(r_, done_ - 1, last_row_, p);
+    return true;
 }
 
 int sweep_output::finish() {

@@ -23,6 +23,11 @@ class sweep_output {
     ~sweep_output();
     // The rows written so far (resumed ones included).
     long done() const { return done_; }
+    // Where a resumed sweep's next point starts when it continues a line
+    // that the .partial cut: the costates its last row ended at, to p;
+    // false (p left as it is) when it starts from the settings' start.
+    // Asked before the first write.
+    bool continued_from(float* p) const;
     // Writes the rows of rows (index and line) that come next in grid order,
     // and brings the progress line up to date (with no rows too); false once
     // a write failed.
@@ -41,6 +46,7 @@ class sweep_output {
     const sweep_request& r_;
     long points_, done_ = 0;
     std::string partial_;
+    std::string last_row_;  // the resumed .partial's last row
     std::FILE* out_ = nullptr;
     bool ok_ = true;
     int error_ = 0;

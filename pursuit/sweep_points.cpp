@@ -3,6 +3,7 @@
 // against the points it claims.
 #include "pursuit/sweep_points.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -16,7 +17,6 @@ const char* const sweep_header_without_game =
 
 namespace {
 
-// The cells of what point p of r is: the columns up to and with turn.
 // Adds the cells of what point p is to row: the sweep's inputs, up to and
 // with turn.
 void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
@@ -26,24 +26,37 @@ void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
     for (float v : {g.x1, g.y1, g.theta, g.x2, g.y2, g.v1, g.v2, g.turn}) row.push_back(v);
 }
 
+// The columns of r's rows.
+const table& row_table(const sweep_request& r) {
+    return sweep_table(r.check, r.continued || r.prog.start_turned);
+}
+
 }  // namespace
 
 const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
-std::string sweep_header(const sweep_request& r) { return header_line(sweep_table(r.check)); }
+std::string sweep_header(const sweep_request& r) { return header_line(row_table(r)); }
 
 std::string row_inputs(const sweep_request& r, const program& p) {
     row_cells inputs;
     add_inputs(inputs, r, p);
-    return csv_fields(sweep_table(r.check), inputs, p.setup) + ",";
+    return csv_fields(row_table(r), inputs, p.setup) + ",";
 }
 
 long sweep_points(const sweep_request& r) {
     long n = 1;
     for (const varied& v : r.vary) n *= (long)v.values.size();
     return n;
+}
+
+long line_points(const sweep_request& r) {
+    return r.continued ? (long)r.vary.back().values.size() : 1;
+}
+
+bool starts_from_previous(const sweep_request& r, long i) {
+    return r.continued && i % line_points(r) != 0;
 }
 
 program sweep_point(const sweep_request& r, long i) {
@@ -71,15 +84,22 @@ bool held(long i) {
 
 }  // namespace
 
-std::string sweep_row(const sweep_request& r, long i) {
+std::string sweep_row(const sweep_request& r, long i, const float* previous, float* ended) {
     if (held(i))
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-    program p = sweep_point(r, i);
-    search found = full_speed_search(p);
+    program p = sweep_point(r, i), searched = p;
+    bool from_previous = starts_from_previous(r, i);
+    if (from_previous) {
+        std::copy(previous, previous + max_costates, searched.start.begin());
+        searched.start_turned = true;
+    }
+    search found = full_speed_search(searched);
+    if (ended) std::copy(found.p, found.p + max_costates, ended);
     // One row's cells for each thread, made once: a sweep writes millions.
     static thread_local row_cells row;
     row.clear();
     add_inputs(row, r, p);
+    if (const char* started = started_word(r, i)) row.push_back(started);
     row.insert(row.end(), {(double)found.s, stop_reason(p, found),
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
@@ -90,21 +110,46 @@ std::string sweep_row(const sweep_request& r, long i) {
         row.insert(row.end(),
                    {(float)(pursuer.cost - pursuer.best), (float)(evader.cost - evader.best)});
     }
-    return csv_row(sweep_table(r.check), row, p.setup);
+    return csv_row(row_table(r), row, p.setup);
+}
+
+void sweep_line(const sweep_request& r, long first, const float* previous,
+                const std::function<bool(long i, const std::string& row)>& take) {
+    float p[max_costates] = {};
+    if (starts_from_previous(r, first)) std::copy(previous, previous + max_costates, p);
+    long end = (first / line_points(r) + 1) * line_points(r);
+    for (long i = first; i < end; i++)
+        if (!take(i, sweep_row(r, i, p, p) + row_end)) return;
+}
+
+void row_costates(const sweep_request& r, long i, const std::string& row, float* p) {
+    const table& t = row_table(r);
+    program point = sweep_point(r, i);
+    std::vector<std::string> f = split_at_commas(row);
+    size_t at = (size_t)column_index(t, "px1");  // the ended costates, px1 ... pa2 in turn
+    for (int k = 0; k < max_costates; k++)
+        p[k] = is_held(t[at + (size_t)k], point.setup)
+                   ? std::strtof(f[at + (size_t)k].c_str(), nullptr)
+                   : point.start[(size_t)k];
+}
+
+const char* started_word(const sweep_request& r, long i) {
+    if (column_index(row_table(r), "started") < 0) return nullptr;
+    return starts_from_previous(r, i) ? "previous" : r.prog.start_turned ? "turned" : "start";
 }
 
 bool whole_row(const sweep_request& r, const program& p, const std::string& row) {
-    const table& t = sweep_table(r.check);
+    const table& t = row_table(r);
     std::vector<std::string> f = split_at_commas(row);
     if (f.size() != t.size()) return false;
-    // The results, from iterations on: the inputs are the point's (row_inputs).
-    for (size_t i = (size_t)column_index(t, "iterations"); i < f.size(); i++)
-        if (!csv_field_fits(t[i], f[i], p.setup)) return false;
+    // The fields past turn: the inputs are the point's (row_inputs).
+    for (size_t k = (size_t)column_index(t, "turn") + 1; k < f.size(); k++)
+        if (!csv_field_fits(t[k], f[k], p.setup)) return false;
     return true;
 }
 
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {
-    const table& t = sweep_table(r.check);
+    const table& t = row_table(r);
     std::vector<std::string> f = split_at_commas(row);
     auto value = [&](const std::string& name) {
         return std::strtof(f[(size_t)column_index(t, name)].c_str(), nullptr);

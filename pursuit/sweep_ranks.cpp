@@ -2,13 +2,16 @@
 // the same command line, so a point's index is all a rank needs to search
 // it. Every rank searches, rank 0 too, on a thread of its own, while its
 // first thread does the talking (the only one that calls MPI):
-// - a searching rank asks rank 0 for a block of points, and asks for the
-//   next block as soon as the last point of the one it holds is begun, so
+// - a searching rank asks rank 0 for a block of lines (a cold sweep's
+//   points, a continued sweep's lines of points searched in order;
+//   sweep_points.h), and asks for the
+//   next block as soon as the last line of the one it holds is begun, so
 //   that it never waits for an answer; each message carries the rows found
 //   since the last one, and while a search runs the rank says it is alive
 //   every second;
-// - rank 0 hands out blocks that shrink as the points run out, down to
-//   single points near the end, writes the rows in grid order (the same bytes
+// - rank 0 hands out blocks that shrink as the lines run out, down to
+//   single lines near the end (first, to itself, a line that a resumed
+//   sweep cut, whose .partial only it reads), writes the rows in grid order (the same bytes
 //   as one thread gives), and stops the sweep when a rank that has not ended
 //   is silent for longer than the rank timeout: a lost host would otherwise
 //   hold the sweep for good.
@@ -37,7 +40,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 const int rows_tag = 1, block_tag = 2;
-const long max_block = 256;              // points in one hand-out, at most
+const long max_block = 256;              // lines in one hand-out, at most
 const double alive_every_s = 1;          // a searching rank's message while it searches
 const double least_rank_timeout_s = 10;  // the default rank timeout, at least
 const int look_every_us = 200;           // the talking thread's pause between looks
@@ -53,11 +56,16 @@ double seconds_since(clock_type::time_point t) {
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
-// A thread that searches the points it is given, one after another, and
-// keeps their rows until they are taken.
+// A thread that searches the lines it is given, one after another, and
+// keeps their rows until they are taken; from point first on, the line of
+// first starting from resumed where it continues the line (rank 0's).
 class searcher {
    public:
-    explicit searcher(const sweep_request& r) : thread_([this, &r] { search(r); }) {}
+    explicit searcher(const sweep_request& r, long first = 0, const float* resumed = nullptr)
+        : first_(first) {
+        if (resumed) std::copy(resumed, resumed + max_costates, resumed_);
+        thread_ = std::thread([this, &r] { search(r); });  // once the rest is set
+    }
     ~searcher() {
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -67,17 +75,17 @@ class searcher {
         given_.notify_all();
         thread_.join();
     }
-    // Points to search; none: there are no more.
-    void give(const std::vector<long>& points) {
+    // Lines to search; none: there are no more.
+    void give(const std::vector<long>& lines) {
         {
             std::lock_guard<std::mutex> lock(m_);
-            todo_.insert(todo_.end(), points.begin(), points.end());
-            if (points.empty()) no_more_ = true;
+            todo_.insert(todo_.end(), lines.begin(), lines.end());
+            if (lines.empty()) no_more_ = true;
             asked_ = false;
         }
         given_.notify_all();
     }
-    // Whether it should be given more: it has begun the last point it holds
+    // Whether it should be given more: it has begun the last line it holds
     // (or holds none), and has not asked already.
     bool asks() {
         std::lock_guard<std::mutex> lock(m_);
@@ -112,14 +120,18 @@ class searcher {
         for (;;) {
             given_.wait(lock, [&] { return !todo_.empty() || no_more_; });
             if (todo_.empty()) break;
-            long i = todo_.front();
+            long line = todo_.front();
             todo_.pop_front();
-            if (todo_.empty()) found_.notify_all();  // its last point is begun: time to ask
+            if (todo_.empty()) found_.notify_all();  // its last line is begun: time to ask
             lock.unlock();
-            std::string row = sweep_row(r, i) + row_end;
+            long first = std::max(line * line_points(r), first_);
+            sweep_line(r, first, resumed_, [this](long i, const std::string& row) {
+                std::lock_guard<std::mutex> row_lock(m_);
+                rows_[i] = row;
+                found_.notify_all();
+                return true;
+            });
             lock.lock();
-            rows_[i] = row;
-            found_.notify_all();
         }
         ended_ = true;
         found_.notify_all();
@@ -130,7 +142,9 @@ class searcher {
     std::deque<long> todo_;
     std::map<long, std::string> rows_;
     bool no_more_ = false, asked_ = false, ended_ = false;
-    std::thread thread_;  // last: it starts once the rest is set
+    long first_;
+    float resumed_[max_costates] = {};
+    std::thread thread_;
 };
 
 // What a searching rank's message says beside its rows.
@@ -221,13 +235,19 @@ struct rank_state {
 class hand_out {
    public:
     hand_out(const sweep_request& r, sweep_output* out, std::vector<std::string> hosts)
-        : r_(r), out_(out), points_(sweep_points(r)), next_(out ? out->done() : points_) {
+        : r_(r),
+          out_(out),
+          lines_(sweep_points(r) / line_points(r)),
+          next_(out ? out->done() / line_points(r) : lines_) {
         for (std::string& h : hosts) ranks_.push_back(rank_state{h});
         searching_ = (int)ranks_.size() - 1;
     }
 
     int run() {
-        searcher own(r_);
+        float resumed[max_costates];
+        bool cut = out_ && out_->continued_from(resumed);
+        searcher own(r_, out_ ? out_->done() : 0, cut ? resumed : nullptr);
+        if (cut) own.give({next_++});  // its .partial is rank 0's alone
         auto last_write = clock_type::now();
         while (searching_ > 0 || !own.ended()) {
             take_messages();
@@ -250,14 +270,14 @@ class hand_out {
     }
 
    private:
-    // Blocks shrink with the points left: about a quarter of each rank's
+    // Blocks shrink with the lines left: about a quarter of each rank's
     // share, so that the last ones end together.
     std::vector<long> next_block() {
         std::vector<long> block;
         if (!ok_) return block;
-        long left = points_ - next_;
+        long left = lines_ - next_;
         long size = std::clamp<long>(left / (4 * (long)ranks_.size()), 1, max_block);
-        for (long i = 0; i < size && next_ < points_; i++) block.push_back(next_++);
+        for (long i = 0; i < size && next_ < lines_; i++) block.push_back(next_++);
         return block;
     }
 
@@ -317,7 +337,7 @@ class hand_out {
 
     const sweep_request& r_;
     sweep_output* out_;
-    long points_, next_;
+    long lines_, next_;
     std::vector<rank_state> ranks_;
     int searching_ = 0;
     std::map<long, std::string> rows_;

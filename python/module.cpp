@@ -185,7 +185,8 @@ PYBIND11_MODULE(_pursuit, m) {
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
     py::dict columns;
-    columns["sweep"] = columns_of(sweep_table(true));  // gain1 and gain2 only with --check
+    // gain1 and gain2 only with --check, started only with --continue
+    columns["sweep"] = columns_of(sweep_table(true, true));
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
     m.attr("columns") = columns;

@@ -145,9 +145,12 @@ void iterate(search& state) {
 }
 
 search solve(const search_setup& setup, const scenario& game, float tmax, float dpmin, int nmax,
-             const search_options& options, const float* start) {
+             const search_options& options, const float* start, bool start_turned) {
     float from[max_costates];
-    rotated_start(game.rho, start, from);
+    if (start && start_turned)
+        std::memcpy(from, start, sizeof from);
+    else
+        rotated_start(game.rho, start, from);
     search state = start_search(setup, game, tmax, options, from);
     print_start(state);
     if (options.paused) pause_for(start_pause);

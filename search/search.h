@@ -57,11 +57,14 @@ class trials {
 };
 
 // Runs the whole search of game from the start costates start (given before
-// their rotation by the game's rho; without them, the built-in 0, 0, 0, 1,
-// 0, 0), printing the start, progress and end lines, and returns it as it
-// ended: the final costs and costates, the iteration counter and the step.
+// their rotation by the game's rho, or, start_turned, already turned, taken
+// as they are: where another search ended; without them, the built-in 0, 0,
+// 0, 1, 0, 0 rotated), printing the start, progress and end lines, and
+// returns it as it ended: the final costs and costates, the iteration
+// counter and the step.
 search solve(const search_setup& setup, const scenario& game, float tmax, float dpmin, int nmax,
-             const search_options& options = {}, const float* start = nullptr);
+             const search_options& options = {}, const float* start = nullptr,
+             bool start_turned = false);
 
 // The search at its start point, evaluated with drawing, before any line:
 // from the costates from (taken as they are), or, without them, from the

@@ -171,6 +171,21 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
         {{"chek", "gridsweep"}, "unknown command 'chek' (did you mean check?)"},
+        {{"run", "gridsweep", "--start-turned"},
+         "--start-turned needs --start, the costates it says are turned"},
+        {{"check", "gridsweep", "--start-turned"},
+         "--start-turned needs --start, the costates it says are turned"},
+        {{"sweep", "gridsweep", "--vary", "px2=0:1:2", "--start-turned"},
+         "--start-turned needs --start, the costates it says are turned"},
+        {{"run", "gridsweep", "--start-turned=yes", "--start", "0,0,0,1,0,0"},
+         "--start-turned takes no value"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--vary", "v2=1:2:1", "--continue"},
+         "--continue starts each point where the one before it ended along the last --vary, "
+         "which here has one value"},
+        {{"sweep", "gridsweep", "--vary", "rho=9:10:2", "--continue", "--out", at("other.csv"),
+          "--resume"},
+         "--resume: " + at("other.csv.partial") + " was written without --continue or "
+         "--start-turned"},
     };
     for (const auto& c : cases) {
         ran r = pursuit(c.args);

@@ -629,4 +629,228 @@ TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
               "pursuit: could not write " + at("big.csv.partial") + " (File too large)\n");
 }
 
+// A continued sweep of three lines (rho 0, 0.15, 0.3), each of five v2
+// values (its last --vary); and the places of two fields of its rows.
+const std::vector<std::string> continued_grid = {"sweep",  "planesweep", "--vary",    "rho=0:0.3:3",
+                                                 "--vary", "v2=1:6:5",   "--continue"};
+const size_t continued_v2 = 17, continued_started = 19;
+
+// The rows of a sweep's CSV, each split into its fields.
+std::vector<std::vector<std::string>> csv_rows(const std::string& csv) {
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(lines, line)) rows.push_back(fields(line));
+    return rows;
+}
+
+// The fields of the last line of a run's --history: the search's end, its
+// iteration, step, costs and costates (shortest decimals, so exact).
+std::vector<std::string> history_end(const std::string& path) {
+    std::string text = read_file(path);
+    size_t end = text.rfind("\r\n", text.size() - 3) + 2;
+    return fields(text.substr(end, text.size() - 2 - end));
+}
+
+// Each point of a continued sweep after the first of its line is its run
+// alone from the costates the row before it ended at, taken as turned
+// (--start-turned): its end, figure for figure; the first of each line is
+// its run from the settings' start.
+TEST(PursuitSweep, AContinuedSweepIsEachPointRunFromWhereTheOneBeforeEnded) {
+    scratch at;
+    std::vector<std::string> args = continued_grid;
+    args.insert(args.end(), {"--jobs", "1"});
+    ran sweep = pursuit(args);
+    ASSERT_EQ(sweep.status, 0) << sweep.errors;
+    EXPECT_NE(sweep.out.find(",turn,started,iterations,"), std::string::npos);
+    std::vector<std::vector<std::string>> rows = csv_rows(sweep.out);
+    ASSERT_EQ(rows.size(), 15u);
+    for (size_t k = 0; k < rows.size(); k++) {
+        const std::vector<std::string>& f = rows[k];
+        ASSERT_EQ(f.size(), 32u);
+        bool first = k % 5 == 0;
+        EXPECT_EQ(f[continued_started], first ? "start" : "previous") << "row " << k + 1;
+        std::vector<std::string> run = {"run",       "planesweep", "--no-window", "--no-pause",
+                                        "--rho",     f[1],         "--v2",        f[continued_v2],
+                                        "--history", at("h.csv")};
+        if (!first) {
+            const std::vector<std::string>& before = rows[k - 1];
+            std::string start;
+            for (size_t c = 26; c < 31; c++) start += (c > 26 ? "," : "") + before[c];
+            run.insert(run.end(), {"--start", start, "--start-turned"});
+        }
+        ran alone = pursuit(run);
+        ASSERT_EQ(alone.status, 0) << alone.errors;
+        std::vector<std::string> end = history_end(at("h.csv"));
+        // iteration, dp, sl1, sl2, px1 ... py2 (pa2 empty, as the row's).
+        std::vector<std::string> found(end.begin() + 1, end.end());
+        std::vector<std::string> row = {f[23]};
+        row.insert(row.end(), f.begin() + 24, f.end());
+        EXPECT_EQ(found, row) << "row " << k + 1;
+    }
+}
+
+// A cold sweep's rows hold no started column, and the cold and continued
+// sweeps agree on the first point of each line.
+TEST(PursuitSweep, AColdSweepIsAsBeforeAndSharesEachLinesFirstPoint) {
+    std::vector<std::string> cold_args(continued_grid.begin(), continued_grid.end() - 1);
+    ran cold = pursuit(cold_args), continued = pursuit(continued_grid);
+    ASSERT_EQ(cold.status, 0) << cold.errors;
+    EXPECT_EQ(cold.out.find("started"), std::string::npos);
+    std::vector<std::vector<std::string>> c = csv_rows(cold.out), w = csv_rows(continued.out);
+    ASSERT_EQ(c.size(), w.size());
+    for (size_t k = 0; k < c.size(); k += 5) {
+        std::vector<std::string> without = w[k];
+        without.erase(without.begin() + (long)continued_started);
+        EXPECT_EQ(without, c[k]) << "row " << k + 1;
+    }
+}
+
+// Lines run in parallel, a line's points in order: the same bytes on one
+// thread, on four, and (where built with MPI) across one, three and four
+// ranks.
+TEST(PursuitSweep, AContinuedSweepGivesTheSameBytesOnThreadsAndRanks) {
+    std::vector<std::string> one = continued_grid, four = continued_grid;
+    one.insert(one.end(), {"--jobs", "1"});
+    four.insert(four.end(), {"--jobs", "4"});
+    ran a = pursuit(one), b = pursuit(four);
+    ASSERT_EQ(a.status, 0) << a.errors;
+    EXPECT_EQ(a.out, b.out);
+#ifdef MPIRUN
+    for (int ranks : {1, 3, 4}) {
+        child ch = start(MPIRUN, on_ranks(ranks, continued_grid), input::dev_null, {without_gl});
+        EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+        EXPECT_EQ(ch.output, a.out) << ranks << " ranks";
+    }
+#endif
+}
+
+// A .partial cut in the middle of a line (after whole rows, and with a torn
+// row) is continued from its last row's costates: the bytes of an unbroken
+// sweep, on one thread, on four, and across three ranks (rank 0, which
+// reads the .partial, takes the cut line).
+TEST(PursuitSweep, AResumedContinuedSweepGoesOnFromItsLastRow) {
+    scratch at;
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, continued_grid, &expected));
+    size_t cut = 0;
+    for (int line = 0; line < 1 + 7; line++) cut = expected.find("\r\n", cut) + 2;  // 7 rows
+    std::string torn = expected.substr(0, cut) + expected.substr(cut, 40);
+    struct resume_case {
+        std::string what, partial;
+        std::vector<std::string> runner;
+    };
+    std::vector<resume_case> cases = {
+        {"7 rows, one thread", expected.substr(0, cut), {"--jobs", "1"}},
+        {"7 rows and a torn one, four threads", torn, {"--jobs", "4"}}};
+    for (const resume_case& c : cases) {
+        std::ofstream(at("r.csv.partial"), std::ios::binary) << c.partial;
+        std::vector<std::string> args = continued_grid;
+        args.insert(args.end(), c.runner.begin(), c.runner.end());
+        args.insert(args.end(), {"--out", at("r.csv"), "--resume"});
+        ran r = pursuit(args);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.errors;
+        EXPECT_EQ(read_file(at("r.csv")), expected) << c.what;
+    }
+#ifdef MPIRUN
+    std::ofstream(at("m.csv.partial"), std::ios::binary) << torn;
+    std::vector<std::string> args = continued_grid;
+    args.insert(args.end(), {"--out", at("m.csv"), "--resume"});
+    child ch = start(MPIRUN, on_ranks(3, args), input::dev_null, {without_gl});
+    EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 0) << ch.errors;
+    EXPECT_EQ(read_file(at("m.csv")), expected) << "3 ranks";
+#endif
+}
+
+// How a point started is part of what it is: a .partial whose row says
+// otherwise (a row edited; a sweep from the start as it is, resumed with
+// that start taken as turned) is another sweep's, and refused as such; a
+// sweep from a turned start says so in its rows (started: turned).
+TEST(PursuitSweep, ResumeRefusesRowsThatStartedOtherwise) {
+    scratch at;
+    std::string expected;
+    ASSERT_TRUE(unbroken_sweep(at, continued_grid, &expected));
+    size_t cut = 0;
+    for (int line = 0; line < 1 + 7; line++) cut = expected.find("\r\n", cut) + 2;
+    std::string edited = expected.substr(0, cut);
+    edited.replace(edited.rfind(",previous,"), 10, ",start,");
+    std::vector<std::string> turned_grid = continued_grid;
+    turned_grid.insert(turned_grid.end(), {"--start", "0,0,0,1,0", "--start-turned"});
+    std::vector<std::string> cold = {"sweep", "planesweep", "--vary", "v2=1:6:3"};
+    std::vector<std::string> cold_turned = cold;
+    cold_turned.insert(cold_turned.end(), {"--start", "0,0,0,1,0", "--start-turned"});
+    std::string cold_bytes, turned_bytes;
+    ASSERT_TRUE(unbroken_sweep(at, cold, &cold_bytes));
+    ASSERT_TRUE(unbroken_sweep(at, cold_turned, &turned_bytes));
+    EXPECT_NE(turned_bytes.find(",2.5,turned,"), std::string::npos) << turned_bytes;
+    const std::string another = " was written by another command line (row ";
+    const struct {
+        std::string what, partial;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"a row edited", edited, continued_grid, another + "7 is not this sweep's)"},
+        {"a continued sweep resumed from a turned start", expected.substr(0, cut), turned_grid,
+         another + "1 is not this sweep's)"},
+        {"a cold sweep resumed with --start-turned", cold_bytes, cold_turned,
+         " was written without --continue or --start-turned"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(at("e.csv.partial"), std::ios::binary) << c.partial;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", at("e.csv"), "--resume"});
+        ran refused = pursuit(args);
+        EXPECT_EQ(refused.status, 2) << c.what;
+        EXPECT_EQ(refused.errors, "pursuit: --resume: " + at("e.csv.partial") + c.line + "\n")
+            << c.what;
+        EXPECT_EQ(read_file(at("e.csv.partial")), c.partial) << c.what << ": left as it was";
+    }
+}
+
+// A search's end given back with --start-turned starts the next search
+// exactly there; the same costates turned back by -rho and given to --start
+// (turned by rho again, in floats) do not: at rho=0.7 chauffeur's start
+// line is off by a bit.
+TEST(PursuitRun, StartTurnedStartsExactlyWhereASearchEnded) {
+    scratch at;
+    ran first = pursuit({"run", "chauffeur", "--no-window", "--no-pause", "--rho", "0.7", "--nmax",
+                         "5", "--history", at("a.csv")});
+    ASSERT_EQ(first.status, 0) << first.errors;
+    std::vector<std::string> end = history_end(at("a.csv"));
+    std::vector<std::string> costates(end.begin() + 4, end.end());  // px1 ... pa2
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const std::string& x : v) s += (s.empty() ? "" : ",") + x;
+        return s;
+    };
+    // The start line's costates: the history's first row.
+    auto start_of = [&](const std::vector<std::string>& start, bool turned) {
+        std::vector<std::string> args = {"run",     "chauffeur",   "--no-window", "--no-pause",
+                                         "--rho",   "0.7",         "--nmax",      "1",
+                                         "--start", joined(start), "--history",   at("b.csv")};
+        if (turned) args.push_back("--start-turned");
+        EXPECT_EQ(pursuit(args).status, 0);
+        std::string text = read_file(at("b.csv"));
+        size_t from = text.find("\r\n") + 2;
+        std::vector<std::string> row = fields(text.substr(from, text.find("\r\n", from) - from));
+        return std::vector<std::string>(row.begin() + 4, row.end());
+    };
+    EXPECT_EQ(start_of(costates, true), costates);
+    // Turned back by -rho, each pair in double, then rounded to floats.
+    std::vector<std::string> back = costates;
+    for (size_t x : {0, 3}) {
+        double px = std::strtod(costates[x].c_str(), nullptr);
+        double py = std::strtod(costates[x + 1].c_str(), nullptr);
+        char out[2][32];
+        std::snprintf(out[0], 32, "%.9g",
+                      (double)(float)(px * std::cos(-0.7) - py * std::sin(-0.7)));
+        std::snprintf(out[1], 32, "%.9g",
+                      (double)(float)(px * std::sin(-0.7) + py * std::cos(-0.7)));
+        back[x] = out[0];
+        back[x + 1] = out[1];
+    }
+    EXPECT_NE(start_of(back, false), costates);
+}
+
 }  // namespace

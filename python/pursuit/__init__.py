@@ -122,14 +122,24 @@ def _jobs(jobs):
     return ["--jobs", str(int(jobs))]
 
 
-def run(program, jobs=1, **settings):
+def _start_turned(start_turned):
+    if not isinstance(start_turned, bool):
+        raise ValueError("start_turned takes True or False, not %r" % (start_turned,))
+    return ["--start-turned"] if start_turned else []
+
+
+def run(program, jobs=1, start_turned=False, **settings):
     """One search of program ("chauffeur", "gridsweep" or "planesweep") with
     the settings given as keywords: rho, start (a sequence of five or six
     costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
     v1, v2, turn. jobs threads integrate its next candidates at once; the
-    result is the same whatever jobs is. Returns a Result; raises ValueError
-    for a setting that the command line refuses, with its reason."""
-    return Result(_pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs)))
+    result is the same whatever jobs is. start_turned: start's costates are
+    already turned by rho, as a Result's costates are, and are taken as they
+    are (it needs start), so that the search starts exactly where another
+    ended. Returns a Result; raises ValueError for a setting that the command
+    line refuses, with its reason."""
+    return Result(_pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs) +
+                               _start_turned(start_turned)))
 
 
 def _vary(vary):
@@ -167,7 +177,7 @@ def _read_table(path):
 
 
 def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=False,
-          **settings):
+          continued=False, start_turned=False, **settings):
     """A search at every point of a grid, as ``pursuit sweep`` runs it.
 
     vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
@@ -177,6 +187,10 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
     command line does); resume: continue out's .partial. progress: called as
     progress(done, points) about ten times a second, and once at the end.
     check: the gains each player's cost would have alone (gain1, gain2).
+    continued: each point after the first of a line (the points that differ
+    only in the last setting of vary) starts where the point before it ended;
+    a column started says which did ("start", "previous", or "turned" for
+    the settings' start with start_turned). start_turned: as run's.
 
     Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
     order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
@@ -191,6 +205,11 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
         args += ["--jobs", str(int(jobs))]
     if check:
         args.append("--check")
+    if not isinstance(continued, bool):
+        raise ValueError("continued takes True or False, not %r" % (continued,))
+    if continued:
+        args.append("--continue")
+    args += _start_turned(start_turned)
     if resume and out is None:
         raise ValueError("resume needs out, the file whose .partial it continues")
     if resume:

@@ -27,6 +27,7 @@ class Result:
 def run(
     program: str,
     jobs: int = ...,
+    start_turned: bool = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
@@ -48,6 +49,8 @@ def sweep(
     resume: bool = ...,
     progress: Optional[Callable[[int, int], object]] = ...,
     check: bool = ...,
+    continued: bool = ...,
+    start_turned: bool = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
