@@ -25,7 +25,7 @@ const table sweep_inputs_and_results = {
     {"v2", field::number},
     {"turn", field::number},
     {"iterations", field::count},
-    {"stopped", field::word, -1, "step iterations"},
+    {"stopped", field::word, -1, "step iterations not-finite"},
     {"evaluations", field::count},
     {"dp", field::number},
     {"sl1", field::number},
@@ -38,6 +38,16 @@ const table sweep_inputs_and_results = {
     {"pa2", field::costate, pa2},
 };
 
+// The chase of the final costates (chase_end): the least distance between
+// the players and its time, and where each ended.
+const table chase_end_columns = {
+    {"min_distance", field::number}, {"t_min_distance", field::number}, {"x1_end", field::number},
+    {"y1_end", field::number},       {"x2_end", field::number},         {"y2_end", field::number},
+};
+
+// With --capture R: 1 where min_distance is at most R, else 0.
+const table capture_column = {{"captured", field::count}};
+
 // How much lower each player's own cost comes alone (pursuit check).
 const table check_gains = {{"gain1", field::number}, {"gain2", field::number}};
 
@@ -48,9 +58,11 @@ table joined(table a, const table& b) {
 
 }  // namespace
 
-const table& sweep_table(bool check) {
-    static const table checked = joined(sweep_inputs_and_results, check_gains);
-    return check ? checked : sweep_inputs_and_results;
+const table& sweep_table(bool check, bool capture) {
+    static const table plain = joined(sweep_inputs_and_results, chase_end_columns),
+                       captured = joined(plain, capture_column),
+                       checked = joined(plain, check_gains), both = joined(captured, check_gains);
+    return capture ? check ? both : captured : check ? checked : plain;
 }
 
 const table paths_table = {
@@ -98,17 +110,30 @@ int column_index(const table& t, const std::string& name) {
     return -1;
 }
 
+namespace {
+
+// The costates of the search's end that its integration takes.
+struct final_costates {
+    float p[traj_costates];
+    explicit final_costates(const search& found)
+        : p{found.p[px1], found.p[py1], found.p[pa1], found.p[px2], found.p[py2]} {}
+};
+
+}  // namespace
+
 std::vector<row_cells> paths_rows(const program& prog, const search& found) {
-    const float p[traj_costates] = {found.p[px1], found.p[py1], found.p[pa1], found.p[px2],
-                                    found.p[py2]};
     std::vector<row_cells> rows;
-    std::vector<step_state> states = traj_states(found.game, prog.tmax, p);
+    std::vector<step_state> states = traj_states(found.game, prog.tmax, final_costates(found).p);
     for (size_t i = 0; i < states.size(); i++) {
         const step_state& s = states[i];
         rows.push_back({(double)i, s.t, s.x1, s.y1, s.theta, s.x2, s.y2, s.px1, s.py1, s.pa1, s.px2,
                         s.py2, s.sl1, s.sl2});
     }
     return rows;
+}
+
+chase_end final_chase(const program& prog, const search& found) {
+    return traj_chase_end(found.game, prog.tmax, final_costates(found).p);
 }
 
 std::vector<row_cells> history_rows(const search& found) {

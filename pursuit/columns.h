@@ -25,8 +25,9 @@ struct column {
 using table = std::vector<column>;
 
 // A sweep's row: what the point is (its inputs, up to and with turn), then
-// what its search found; with --check, gain1 and gain2 at the end.
-const table& sweep_table(bool check);
+// what its search found and how the chase of its final costates ended; with
+// --capture, captured; with --check, gain1 and gain2 at the end.
+const table& sweep_table(bool check, bool capture = false);
 // pursuit run --paths: a row a step of the final costates' integration.
 extern const table paths_table;
 // pursuit run --history: a row a line of the search (its start, each
@@ -60,4 +61,6 @@ using row_cells = std::vector<cell>;
 
 // A run's paths (paths_table) and history (history_table), a row_cells a row.
 std::vector<row_cells> paths_rows(const program& prog, const search& found);
+// How the chase of the search's final costates ended, as its paths show it.
+chase_end final_chase(const program& prog, const search& found);
 std::vector<row_cells> history_rows(const search& found);

@@ -4,6 +4,7 @@
 #include "pursuit/sweep_points.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -28,16 +29,23 @@ void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
 
 }  // namespace
 
+bool finite_costs(float sl1, float sl2) { return std::isfinite(sl1) && std::isfinite(sl2); }
+
 const char* stop_reason(const program& p, const search& found) {
+    if (!finite_costs(found.sl1, found.sl2)) return "not-finite";
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
-std::string sweep_header(const sweep_request& r) { return header_line(sweep_table(r.check)); }
+bool captured(const chase_end& end, float radius) { return end.min_distance <= radius; }
+
+std::string sweep_header(const sweep_request& r) {
+    return header_line(sweep_table(r.check, r.capture));
+}
 
 std::string row_inputs(const sweep_request& r, const program& p) {
     row_cells inputs;
     add_inputs(inputs, r, p);
-    return csv_fields(sweep_table(r.check), inputs, p.setup) + ",";
+    return csv_fields(sweep_table(r.check, r.capture), inputs, p.setup) + ",";
 }
 
 long sweep_points(const sweep_request& r) {
@@ -83,6 +91,9 @@ std::string sweep_row(const sweep_request& r, long i) {
     row.insert(row.end(), {(double)found.s, stop_reason(p, found),
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
+    chase_end end = final_chase(p, found);
+    row.insert(row.end(), {end.min_distance, end.t_min_distance, end.x1, end.y1, end.x2, end.y2});
+    if (r.capture > 0) row.push_back(captured(end, r.capture) ? 1.0 : 0.0);
     if (r.check) {  // how much lower each player's own cost comes alone
         best_answer_found pursuer, evader;
         check_both(p, found, &pursuer, &evader);
@@ -90,11 +101,11 @@ std::string sweep_row(const sweep_request& r, long i) {
         row.insert(row.end(),
                    {(float)(pursuer.cost - pursuer.best), (float)(evader.cost - evader.best)});
     }
-    return csv_row(sweep_table(r.check), row, p.setup);
+    return csv_row(sweep_table(r.check, r.capture), row, p.setup);
 }
 
 bool whole_row(const sweep_request& r, const program& p, const std::string& row) {
-    const table& t = sweep_table(r.check);
+    const table& t = sweep_table(r.check, r.capture);
     std::vector<std::string> f = split_at_commas(row);
     if (f.size() != t.size()) return false;
     // The results, from iterations on: the inputs are the point's (row_inputs).
@@ -104,7 +115,7 @@ bool whole_row(const sweep_request& r, const program& p, const std::string& row)
 }
 
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {
-    const table& t = sweep_table(r.check);
+    const table& t = sweep_table(r.check, r.capture);
     std::vector<std::string> f = split_at_commas(row);
     auto value = [&](const std::string& name) {
         return std::strtof(f[(size_t)column_index(t, name)].c_str(), nullptr);

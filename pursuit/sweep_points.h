@@ -17,9 +17,16 @@ extern const char* const sweep_header_without_game;
 long sweep_points(const sweep_request& r);
 program sweep_point(const sweep_request& r, long i);
 
-// Why a search of p ended: "step" when its step fell below dpmin, else
-// "iterations" (it passed the iteration limit, its step still at least dpmin).
+// Whether a search's costs are both finite numbers.
+bool finite_costs(float sl1, float sl2);
+
+// Why a search of p ended: "not-finite" when its final costs are not both
+// finite, else "step" when its step fell below dpmin, else "iterations" (it
+// passed the iteration limit, its step still at least dpmin).
 const char* stop_reason(const program& p, const search& found);
+
+// Whether the players came within radius of each other: min_distance <= radius.
+bool captured(const chase_end& end, float radius);
 
 // The CSV row of point i (without its line end), from the search it ran.
 std::string sweep_row(const sweep_request& r, long i);

@@ -93,10 +93,16 @@ class Result:
 
     ``sl1``, ``sl2``: the pursuer's and the evader's costs; ``dp``: the trial
     step at the end; ``iterations``, ``evaluations``; ``stopped``: "step"
-    (its step fell below dpmin) or "iterations" (it reached nmax);
+    (its step fell below dpmin), "iterations" (it reached nmax) or
+    "not-finite" (its costs at the end are not finite numbers);
     ``costates``: the final costates (five for planesweep, six otherwise);
     ``transcript``: the text the command line prints; ``history``: every
     line's figures; ``paths``: every step of the final pair's integration.
+    The chase's end, as a sweep's row says it: ``min_distance``, the least
+    distance between the players over ``paths``, and ``t_min_distance``, the
+    time of its first step; ``x1_end``, ``y1_end``, ``x2_end``, ``y2_end``,
+    where each player ended; ``captured``: with capture=R, whether
+    min_distance <= R, else None.
     """
 
     def __init__(self, found):
@@ -110,6 +116,9 @@ class Result:
         self.transcript = found["transcript"]
         self.history = _array(found["history"], "history")
         self.paths = _array(found["paths"], "paths")
+        for name in ("min_distance", "t_min_distance", "x1_end", "y1_end", "x2_end", "y2_end"):
+            setattr(self, name, numpy.float32(found[name]))
+        self.captured = found["captured"]
 
     def __repr__(self):
         return "Result(sl1=%s, sl2=%s, dp=%s, iterations=%d, stopped=%r)" % (
@@ -122,14 +131,30 @@ def _jobs(jobs):
     return ["--jobs", str(int(jobs))]
 
 
-def run(program, jobs=1, **settings):
+def _capture(capture):
+    """capture's text for the command line's --capture, or None."""
+    return None if capture is None else _number(capture)
+
+
+def run(program, jobs=1, capture=None, **settings):
     """One search of program ("chauffeur", "gridsweep" or "planesweep") with
     the settings given as keywords: rho, start (a sequence of five or six
     costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
     v1, v2, turn. jobs threads integrate its next candidates at once; the
-    result is the same whatever jobs is. Returns a Result; raises ValueError
-    for a setting that the command line refuses, with its reason."""
-    return Result(_pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs)))
+    result is the same whatever jobs is. capture: a distance (finite, above
+    0) that the Result's captured compares min_distance with. Returns a
+    Result; raises ValueError for a setting that the command line refuses,
+    with its reason, and FloatingPointError, with pursuit run's line and the
+    Result as its ``result``, when the search's costs at its end are not
+    finite numbers."""
+    found = _pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs),
+                         _capture(capture))
+    result = Result(found)
+    if found["not_finite"] is not None:
+        error = FloatingPointError(found["not_finite"])
+        error.result = result
+        raise error
+    return result
 
 
 def _vary(vary):
@@ -167,7 +192,7 @@ def _read_table(path):
 
 
 def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=False,
-          **settings):
+          capture=None, **settings):
     """A search at every point of a grid, as ``pursuit sweep`` runs it.
 
     vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
@@ -177,6 +202,9 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
     command line does); resume: continue out's .partial. progress: called as
     progress(done, points) about ten times a second, and once at the end.
     check: the gains each player's cost would have alone (gain1, gain2).
+    capture: a distance (finite, above 0): a column captured, 1 where
+    min_distance is at most it, else 0. A point whose costs end not finite
+    raises nothing: its stopped says "not-finite", as in the CSV.
 
     Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
     order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
@@ -191,6 +219,8 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
         args += ["--jobs", str(int(jobs))]
     if check:
         args.append("--check")
+    if capture is not None:
+        args += ["--capture", _capture(capture)]
     if resume and out is None:
         raise ValueError("resume needs out, the file whose .partial it continues")
     if resume:

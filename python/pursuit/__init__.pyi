@@ -23,10 +23,18 @@ class Result:
     transcript: str
     history: numpy.ndarray
     paths: numpy.ndarray
+    min_distance: numpy.float32
+    t_min_distance: numpy.float32
+    x1_end: numpy.float32
+    y1_end: numpy.float32
+    x2_end: numpy.float32
+    y2_end: numpy.float32
+    captured: Optional[bool]
 
 def run(
     program: str,
     jobs: int = ...,
+    capture: Optional[Number] = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
@@ -48,6 +56,7 @@ def sweep(
     resume: bool = ...,
     progress: Optional[Callable[[int, int], object]] = ...,
     check: bool = ...,
+    capture: Optional[Number] = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
