@@ -50,6 +50,10 @@ struct resumed_file {
                 throw usage_error("--resume: " + path +
                                   " was written by an earlier pursuit, whose rows do not say the "
                                   "point's game: start it over with --restart");
+            if (line == sweep_header_without_chase(r))
+                throw usage_error("--resume: " + path +
+                                  " was written by an earlier pursuit, whose rows do not say how "
+                                  "the chase ended: start it over with --restart");
             if (line != sweep_header(r))
                 throw usage_error("--resume: " + path + " is not a sweep's .partial");
             header_seen = true;

@@ -36,6 +36,11 @@ const char* stop_reason(const program& p, const search& found) {
     return found.dp < p.dpmin ? "step" : "iterations";
 }
 
+std::string sweep_header_without_chase(const sweep_request& r) {
+    std::string head = header_line(sweep_table(false));
+    return head.substr(0, head.find(",min_distance")) + (r.check ? ",gain1,gain2" : "");
+}
+
 bool captured(const chase_end& end, float radius) { return end.min_distance <= radius; }
 
 std::string sweep_header(const sweep_request& r) {

@@ -11,6 +11,8 @@
 std::string sweep_header(const sweep_request& r);
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
+// The header r's file had before the rows said how the chase ended.
+std::string sweep_header_without_chase(const sweep_request& r);
 
 // The points of the grid, and the program of point i (the last varied
 // setting varies fastest).

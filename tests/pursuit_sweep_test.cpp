@@ -209,7 +209,7 @@ TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
         int rows = 0;
         while (std::getline(lines, line)) {
             std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 31u) << line;
+            ASSERT_EQ(f.size(), 37u) << line;
             // The point's game, the built-in one; and why its search stopped: on
             // its step (below dpmin) or past nmax (the counter one above it).
             EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.begin() + 19),
@@ -572,13 +572,14 @@ TEST(PursuitSweep, ResumeRefusesDamagedResults) {
     second = expected.find("\r\n", second) + 2;  // row 2 begins here
     std::vector<std::string> row =
         fields(expected.substr(second, expected.find("\r\n", second) - second));
-    ASSERT_EQ(row.size(), 31u);
+    ASSERT_EQ(row.size(), 37u);
     const struct {
         size_t field;
         std::string junk;
     } cases[] = {
         {19, "many"}, {20, "stalled"}, {21, ""},    {23, std::string("\xff\x00zz", 4)},
         {24, ""},     {23, "0x1p3"},   {22, "1e0"}, {30, "0"},  // planesweep holds no pa2
+        {31, ""},     {33, "1e0"},     {36, "-"},   {20, "captured"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> edited = row;
