@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/console.h"
+#include "model/model.h"
 #include "tests/support/pursuit_process.h"
 
 namespace {
@@ -229,6 +231,76 @@ TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
             rows++;
         }
         EXPECT_EQ(rows, 4);
+    }
+}
+
+// The fields of a sweep's one row by their columns' names.
+std::map<std::string, std::string> named_fields(const std::string& out) {
+    size_t end = out.find("\r\n"), row_end = out.find("\r\n", end + 2);
+    std::vector<std::string> names = fields(out.substr(0, end)),
+                             values = fields(out.substr(end + 2, row_end - end - 2));
+    std::map<std::string, std::string> row;
+    for (size_t i = 0; i < names.size() && i < values.size(); i++) row[names[i]] = values[i];
+    return row;
+}
+
+// How near the players came, when, and where each ended, as a sweep's row
+// says it, against the final pair's every state as an implementation written
+// apart printed them (nine digits each, enough to give the float back); and
+// captured with --capture at that least distance (a distance equal to R is
+// captured), at the float below it and at the float above.
+TEST(PursuitSweep, EndsTheChaseAsTheIndependentPathsShowIt) {
+    std::vector<std::vector<float>> steps =
+        rows_of_floats(read_file(std::string(SOURCE_DIR) +
+                                 "/tests/independent/gridsweep-evader-2-minus-1-v2-2.5.paths"),
+                       " ", false);
+    ASSERT_EQ(steps.size(), 302u);
+    float least = NAN, at = NAN;  // a step is: step t x1 y1 theta x2 y2 ...
+    for (const std::vector<float>& s : steps) {
+        float d = players_distance(s[2], s[3], s[5], s[6]);
+        if (std::isnan(least) || d < least) least = d, at = s[1];
+    }
+    const std::vector<float>& last = steps.back();
+    const std::pair<const char*, float> chase[] = {
+        {"min_distance", least}, {"t_min_distance", at}, {"x1_end", last[2]},
+        {"y1_end", last[3]},     {"x2_end", last[5]},    {"y2_end", last[6]},
+    };
+    EXPECT_GT(at, 0) << "the least is not the start's";
+    const struct {
+        float capture;
+        const char* captured;
+    } cases[] = {
+        {least, "1"}, {std::nextafter(least, 0.0f), "0"}, {std::nextafter(least, 9.0f), "1"}};
+    for (const auto& c : cases) {
+        char radius[32];
+        std::snprintf(radius, sizeof radius, "%.9g", c.capture);
+        ran r = pursuit({"sweep", "gridsweep", "--evader", "2,-1", "--v2", "2.5", "--vary",
+                         "v2=2.5:2.5:1", "--capture", radius});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::map<std::string, std::string> row = named_fields(r.out);
+        for (const auto& column : chase)
+            EXPECT_EQ(std::strtof(row[column.first].c_str(), nullptr), column.second)
+                << column.first << " " << row[column.first];
+        EXPECT_EQ(row["captured"], c.captured) << "--capture " << radius;
+    }
+}
+
+// A search whose costs end not finite (a turn rate or a speed too large for
+// a float, a costate not a number) says so in its row's stopped, whatever
+// its step did; the sweep itself succeeds.
+TEST(PursuitSweep, RowOfCostsNotFiniteSaysSo) {
+    const std::vector<std::string> cases[] = {
+        {"--turn", "1e30"}, {"--v1", "1e30"}, {"--start", "nan,0,0,1,0,0"}, {"--turn", "4e17"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:0:1"};
+        args.insert(args.end(), c.begin(), c.end());
+        ran r = pursuit(args);
+        ASSERT_EQ(r.status, 0) << c[0] << r.errors;
+        std::map<std::string, std::string> row = named_fields(r.out);
+        EXPECT_EQ(row["stopped"], "not-finite") << c[0] << " " << c[1];
+        EXPECT_FALSE(std::isfinite(std::strtof(row["sl1"].c_str(), nullptr)) &&
+                     std::isfinite(std::strtof(row["sl2"].c_str(), nullptr)))
+            << c[0] << " " << c[1];
     }
 }
 
