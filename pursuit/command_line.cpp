@@ -267,8 +267,7 @@ const std::vector<option> options = {
      }},
     {"--plot-value", "V", sweep_command,
      "what the plot draws: " + either_of(plot_values) +
-         " (over\n"
-         "one setting both costs, over two sl1)",
+         "\n(over one setting both costs, over two sl1)",
      nullptr,
      [](sweep_request& r, const std::string& v) {
          if (std::find(plot_values.begin(), plot_values.end(), v) == plot_values.end())
