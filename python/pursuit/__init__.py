@@ -4,7 +4,8 @@
 does; ``sweep`` searches every point of a grid of settings, as ``pursuit
 sweep`` does, on every core. The figures are the command line's, bit for
 bit: each float is a ``numpy.float32``. Bad settings raise ``ValueError``
-with the command line's reason.
+with the command line's reason; a run whose costs end not finite raises
+``FloatingPointError`` with pursuit run's line, its Result kept.
 """
 
 import os
