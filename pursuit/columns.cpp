@@ -38,13 +38,6 @@ const table sweep_inputs_and_results = {
     {"pa2", field::costate, pa2},
 };
 
-// The chase of the final costates (chase_end): the least distance between
-// the players and its time, and where each ended.
-const table chase_end_columns = {
-    {"min_distance", field::number}, {"t_min_distance", field::number}, {"x1_end", field::number},
-    {"y1_end", field::number},       {"x2_end", field::number},         {"y2_end", field::number},
-};
-
 // With --capture R: 1 where min_distance is at most R, else 0.
 const table capture_column = {{"captured", field::count}};
 
@@ -58,8 +51,13 @@ table joined(table a, const table& b) {
 
 }  // namespace
 
+const table chase_table = {
+    {"min_distance", field::number}, {"t_min_distance", field::number}, {"x1_end", field::number},
+    {"y1_end", field::number},       {"x2_end", field::number},         {"y2_end", field::number},
+};
+
 const table& sweep_table(bool check, bool capture) {
-    static const table plain = joined(sweep_inputs_and_results, chase_end_columns),
+    static const table plain = joined(sweep_inputs_and_results, chase_table),
                        captured = joined(plain, capture_column),
                        checked = joined(plain, check_gains), both = joined(captured, check_gains);
     return capture ? check ? both : captured : check ? checked : plain;
@@ -134,6 +132,10 @@ std::vector<row_cells> paths_rows(const program& prog, const search& found) {
 
 chase_end final_chase(const program& prog, const search& found) {
     return traj_chase_end(found.game, prog.tmax, final_costates(found).p);
+}
+
+row_cells chase_cells(const chase_end& end) {
+    return {end.min_distance, end.t_min_distance, end.x1, end.y1, end.x2, end.y2};
 }
 
 std::vector<row_cells> history_rows(const search& found) {

@@ -28,6 +28,10 @@ using table = std::vector<column>;
 // what its search found and how the chase of its final costates ended; with
 // --capture, captured; with --check, gain1 and gain2 at the end.
 const table& sweep_table(bool check, bool capture = false);
+// How the chase of a search's final costates ended (chase_end), in a sweep's
+// row and in Python's result: the least distance between the players and its
+// time, and where each ended.
+extern const table chase_table;
 // pursuit run --paths: a row a step of the final costates' integration.
 extern const table paths_table;
 // pursuit run --history: a row a line of the search (its start, each
@@ -61,6 +65,8 @@ using row_cells = std::vector<cell>;
 
 // A run's paths (paths_table) and history (history_table), a row_cells a row.
 std::vector<row_cells> paths_rows(const program& prog, const search& found);
-// How the chase of the search's final costates ended, as its paths show it.
+// How the chase of the search's final costates ended, as its paths show it,
+// and its cells (chase_table).
 chase_end final_chase(const program& prog, const search& found);
+row_cells chase_cells(const chase_end& end);
 std::vector<row_cells> history_rows(const search& found);

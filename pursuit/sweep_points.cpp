@@ -97,7 +97,8 @@ std::string sweep_row(const sweep_request& r, long i) {
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
     chase_end end = final_chase(p, found);
-    row.insert(row.end(), {end.min_distance, end.t_min_distance, end.x1, end.y1, end.x2, end.y2});
+    row_cells chase = chase_cells(end);
+    row.insert(row.end(), chase.begin(), chase.end());
     if (r.capture > 0) row.push_back(captured(end, r.capture) ? 1.0 : 0.0);
     if (r.check) {  // how much lower each player's own cost comes alone
         best_answer_found pursuer, evader;

@@ -111,12 +111,8 @@ py::dict run(const std::vector<std::string>& args, py::object capture) {
     out["history"] = rows_of(history_table, history_rows(found), *found.setup);
     out["paths"] = rows_of(paths_table, paths_rows(prog, found), *found.setup);
     chase_end end = final_chase(prog, found);
-    out["min_distance"] = end.min_distance;
-    out["t_min_distance"] = end.t_min_distance;
-    out["x1_end"] = end.x1;
-    out["y1_end"] = end.y1;
-    out["x2_end"] = end.x2;
-    out["y2_end"] = end.y2;
+    row_cells chase = chase_cells(end);
+    for (size_t i = 0; i < chase_table.size(); i++) out[chase_table[i].name] = chase[i].number;
     out["captured"] = radius > 0 ? py::object(py::bool_(captured(end, radius))) : py::none();
     std::string not_finite = not_finite_costs(found);  // pursuit run's line on standard error
     out["not_finite"] = not_finite.empty() ? py::object(py::none()) : py::str(not_finite);
@@ -209,6 +205,7 @@ PYBIND11_MODULE(_pursuit, m) {
     columns["sweep"] = columns_of(sweep_table(true, true));
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
+    columns["chase"] = columns_of(chase_table);  // a run's, as its sweep row ends them
     m.attr("columns") = columns;
     m.attr("programs") = py::tuple(py::cast(program_names));
     m.attr("settings") = setting_keywords();

@@ -33,8 +33,9 @@ _LISTS = dict(_pursuit.setting_lists)
 
 
 def _kinds(table):
-    """What each column of one of pursuit's files ("sweep", with --check's
-    gains; "paths"; "history") holds, by its name, as the compiled module's
+    """What each column of one of pursuit's files ("sweep", with --capture's
+    captured and --check's gains; "paths"; "history"; "chase", the chase's
+    end of a run) holds, by its name, as the compiled module's
     table says: "count", "word", "number" or "costate"."""
     return dict(_pursuit.columns[table])
 
@@ -117,7 +118,7 @@ class Result:
         self.transcript = found["transcript"]
         self.history = _array(found["history"], "history")
         self.paths = _array(found["paths"], "paths")
-        for name in ("min_distance", "t_min_distance", "x1_end", "y1_end", "x2_end", "y2_end"):
+        for name in _kinds("chase"):  # min_distance ... y2_end, as a sweep's row ends them
             setattr(self, name, numpy.float32(found[name]))
         self.captured = found["captured"]
 
