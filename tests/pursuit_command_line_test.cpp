@@ -90,8 +90,8 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
           "--plot", at("p.svg"), "--out", out},
          "--plot draws one or two varied settings, not 3"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
-         "--plot-value is sl1, sl2, iterations, evaluations or min_distance, not 'sl3' (did you mean "
-         "sl1?)"},
+         "--plot-value is sl1, sl2, iterations, evaluations or min_distance, not 'sl3' (did you "
+         "mean sl1?)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot", at("none/x.svg"), "--out", out},
          "cannot write " + at("none/x.svg") + " (no folder " + at("none") + ")"},
@@ -240,8 +240,9 @@ TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
         EXPECT_EQ(r.errors, "");
     }
     EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
-    EXPECT_NE(pursuit({"help"}).out.find("[--plot-value sl1|sl2|iterations|evaluations|min_distance]"),
-              std::string::npos);
+    EXPECT_NE(
+        pursuit({"help"}).out.find("[--plot-value sl1|sl2|iterations|evaluations|min_distance]"),
+        std::string::npos);
 }
 
 // --version prints the project's version, which the build gives the test too.
