@@ -67,6 +67,10 @@ struct resumed_file {
         if (!whole_row(r, sweep_point(r, rows), line))
             throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
                               " is damaged: its results are not what a sweep writes");
+        if (!captured_at_radius(r, line))
+            throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
+                              " was captured at another --capture than " + csv_number(r.capture) +
+                              ": resume it with its own, or start it over with --restart");
         if (first) row_plotted(r, line, &(*first)[(size_t)rows], &(*second)[(size_t)rows]);
         rows++;
     }

@@ -120,6 +120,15 @@ bool whole_row(const sweep_request& r, const program& p, const std::string& row)
     return true;
 }
 
+bool captured_at_radius(const sweep_request& r, const std::string& row) {
+    if (!(r.capture > 0)) return true;
+    const table& t = sweep_table(r.check, r.capture);
+    std::vector<std::string> f = split_at_commas(row);
+    chase_end end = {};
+    end.min_distance = std::strtof(f[(size_t)column_index(t, "min_distance")].c_str(), nullptr);
+    return f[(size_t)column_index(t, "captured")] == (captured(end, r.capture) ? "1" : "0");
+}
+
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {
     const table& t = sweep_table(r.check, r.capture);
     std::vector<std::string> f = split_at_commas(row);

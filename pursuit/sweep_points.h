@@ -42,6 +42,11 @@ std::string row_inputs(const sweep_request& r, const program& p);
 // costate the set does not hold).
 bool whole_row(const sweep_request& r, const program& p, const std::string& row);
 
+// Whether a whole row's captured is what r's --capture makes of its
+// min_distance (always, without --capture): the radius is in no field, so a
+// row of another radius shows only here.
+bool captured_at_radius(const sweep_request& r, const std::string& row);
+
 // What r's plot draws of a row: both costs, or the value asked for (then
 // *second is left as it is).
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second);

@@ -672,6 +672,50 @@ TEST(PursuitSweep, ResumeRefusesDamagedResults) {
     }
 }
 
+// --capture's radius is in no field of a row: a .partial captured at another
+// radius is refused by --resume at its first row whose captured that radius
+// would change, and left as it is; at a radius that changes none of its rows
+// it resumes to the bytes of an unbroken sweep at that radius. (The rows'
+// least distances are 0.59, 1.32 and 0.77; the .partial, at 1, holds two.)
+TEST(PursuitSweep, ResumeRefusesRowsCapturedAtAnotherRadius) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "planesweep", "--vary", "rho=0:1:3", "--nmax", "2"};
+    std::vector<std::string> at_one = args;
+    at_one.insert(at_one.end(), {"--capture", "1"});
+    std::string captured_at_one;
+    ASSERT_TRUE(unbroken_sweep(at, at_one, &captured_at_one));
+    size_t third = captured_at_one.find("\r\n") + 2;
+    for (int row = 0; row < 2; row++) third = captured_at_one.find("\r\n", third) + 2;
+    const std::string partial = captured_at_one.substr(0, third);
+    const struct {
+        const char* radius;
+        int refused_row;  // 0: resumed
+    } cases[] = {{"0.5", 1}, {"2", 2}, {"0.6", 0}, {"1.3", 0}};
+    for (const auto& c : cases) {
+        std::ofstream(at("c.csv.partial"), std::ios::binary) << partial;
+        std::vector<std::string> resumed = args;
+        resumed.insert(resumed.end(), {"--capture", c.radius, "--out", at("c.csv"), "--resume"});
+        ran r = pursuit(resumed);
+        if (c.refused_row) {
+            EXPECT_EQ(r.status, 2) << c.radius;
+            EXPECT_EQ(r.errors, "pursuit: --resume: " + at("c.csv.partial") + "'s row " +
+                                    std::to_string(c.refused_row) +
+                                    " was captured at another --capture than " + c.radius +
+                                    ": resume it with its own, or start it over with --restart\n");
+            EXPECT_EQ(read_file(at("c.csv.partial")), partial) << "left as it was";
+            EXPECT_FALSE(exists(at("c.csv")));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.radius << r.errors;
+        std::vector<std::string> unbroken = args;
+        unbroken.insert(unbroken.end(), {"--capture", c.radius});
+        std::string expected;
+        ASSERT_TRUE(unbroken_sweep(at, unbroken, &expected));
+        EXPECT_EQ(read_file(at("c.csv")), expected) << c.radius;
+        std::remove(at("c.csv").c_str());
+    }
+}
+
 // Output that cannot be written once the sweep runs (a full disk) is a
 // write error: status 1 and one line, not a refused command line.
 TEST(PursuitSweep, EndsWithStatusOneWhenItsOutputCannotBeWritten) {
