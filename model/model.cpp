@@ -383,6 +383,38 @@ std::vector<step_state> traj_states(const scenario& game, float tmax,
     return states;
 }
 
+float players_distance(float x1, float y1, float x2, float y2) {
+    double dx = (double)x2 - x1, dy = (double)y2 - y1;
+    return (float)std::sqrt(dx * dx + dy * dy);
+}
+
+chase_end traj_chase_end(const scenario& game, float tmax, const float (&p)[traj_costates]) {
+    const step_rates rates(game);
+    integration one(game, rates, p);
+    chase_end end = {NAN, NAN, 0, 0, 0, 0};
+    float t = 0;
+    auto look = [&] {
+        float d =
+            players_distance(one.pursuer[0], one.pursuer[1], one.evader_at[0], one.evader_at[1]);
+        // Strictly nearer keeps the first state on ties; a number is nearer than NaN.
+        if (d < end.min_distance || (std::isnan(end.min_distance) && !std::isnan(d))) {
+            end.min_distance = d;
+            end.t_min_distance = t;
+        }
+    };
+    look();
+    for (int step = horizon_steps(tmax); step > 0; step--) {
+        one.step();
+        t = next_time(t);
+        look();
+    }
+    end.x1 = one.pursuer[0];
+    end.y1 = one.pursuer[1];
+    end.x2 = one.evader_at[0];
+    end.y2 = one.evader_at[1];
+    return end;
+}
+
 void draw_path(const path& recorded, int draw) {
     if (draw > 0) xclear();
     if (draw == 0) return;

@@ -70,6 +70,23 @@ struct step_state {
 std::vector<step_state> traj_states(const scenario& game, float tmax,
                                     const float (&p)[traj_costates]);
 
+// The distance between the players at (x1, y1) and (x2, y2): the square
+// root of the sum of the squares of the coordinates' differences, each
+// operation in double, rounded to float.
+float players_distance(float x1, float y1, float x2, float y2);
+
+// How the chase of one integration ended: the least distance between the
+// players over every state that traj_states gives (the start included; NaN
+// where no distance is a number) and the clock of the first state at it, and
+// both players' final positions.
+struct chase_end {
+    float min_distance, t_min_distance, x1, y1, x2, y2;
+};
+
+// The chase's end of the integration that traj_states runs, its states
+// looked at as they come rather than kept.
+chase_end traj_chase_end(const scenario& game, float tmax, const float (&p)[traj_costates]);
+
 // Draws a recorded integration as traj with that draw argument draws it.
 void draw_path(const path& recorded, int draw);
 

@@ -25,7 +25,8 @@ struct run_mode {
     bool window = true;
     bool paused = true;
     // What the caller writes of the search found, after the result block
-    // (pursuit's files), or nothing; false when it could not. keep_history:
+    // (pursuit's files), or nothing; false when it could not, or when the
+    // search's end is one it reported as a failure. keep_history:
     // the search keeps every line's figures for it.
     std::function<bool(const search& found)> write_out;
     bool keep_history = false;

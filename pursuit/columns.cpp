@@ -2,6 +2,8 @@
 // run's paths and history.
 #include "pursuit/columns.h"
 
+#include <array>
+
 namespace {
 
 const table sweep_inputs_and_results = {
@@ -25,7 +27,7 @@ const table sweep_inputs_and_results = {
     {"v2", field::number},
     {"turn", field::number},
     {"iterations", field::count},
-    {"stopped", field::word, -1, "step iterations"},
+    {"stopped", field::word, -1, "step iterations not-finite"},
     {"evaluations", field::count},
     {"dp", field::number},
     {"sl1", field::number},
@@ -37,6 +39,9 @@ const table sweep_inputs_and_results = {
     {"py2", field::costate, py2},
     {"pa2", field::costate, pa2},
 };
+
+// With --capture R: 1 where min_distance is at most R, else 0.
+const table capture_column = {{"captured", field::count}};
 
 // How much lower each player's own cost comes alone (pursuit check).
 const table check_gains = {{"gain1", field::number}, {"gain2", field::number}};
@@ -59,12 +64,25 @@ table with_started(table t) {
 
 }  // namespace
 
-const table& sweep_table(bool check, bool started) {
-    static const table checked = joined(sweep_inputs_and_results, check_gains);
-    static const table started_only = with_started(sweep_inputs_and_results);
-    static const table started_checked = with_started(checked);
-    if (started) return check ? started_checked : started_only;
-    return check ? checked : sweep_inputs_and_results;
+const table chase_table = {
+    {"min_distance", field::number}, {"t_min_distance", field::number}, {"x1_end", field::number},
+    {"y1_end", field::number},       {"x2_end", field::number},         {"y2_end", field::number},
+};
+
+const table& sweep_table(bool check, bool started, bool capture) {
+    // Each of the eight, made once: a sweep asks for its table at every row.
+    static const std::array<table, 8> tables = [] {
+        std::array<table, 8> made;
+        for (int k = 0; k < 8; k++) {
+            table t = joined(sweep_inputs_and_results, chase_table);
+            if (k & 2) t = with_started(t);
+            if (k & 4) t = joined(t, capture_column);
+            if (k & 1) t = joined(t, check_gains);
+            made[(size_t)k] = t;
+        }
+        return made;
+    }();
+    return tables[(check ? 1 : 0) | (started ? 2 : 0) | (capture ? 4 : 0)];
 }
 
 const table paths_table = {
@@ -112,17 +130,34 @@ int column_index(const table& t, const std::string& name) {
     return -1;
 }
 
+namespace {
+
+// The costates of the search's end that its integration takes.
+struct final_costates {
+    float p[traj_costates];
+    explicit final_costates(const search& found)
+        : p{found.p[px1], found.p[py1], found.p[pa1], found.p[px2], found.p[py2]} {}
+};
+
+}  // namespace
+
 std::vector<row_cells> paths_rows(const program& prog, const search& found) {
-    const float p[traj_costates] = {found.p[px1], found.p[py1], found.p[pa1], found.p[px2],
-                                    found.p[py2]};
     std::vector<row_cells> rows;
-    std::vector<step_state> states = traj_states(found.game, prog.tmax, p);
+    std::vector<step_state> states = traj_states(found.game, prog.tmax, final_costates(found).p);
     for (size_t i = 0; i < states.size(); i++) {
         const step_state& s = states[i];
         rows.push_back({(double)i, s.t, s.x1, s.y1, s.theta, s.x2, s.y2, s.px1, s.py1, s.pa1, s.px2,
                         s.py2, s.sl1, s.sl2});
     }
     return rows;
+}
+
+chase_end final_chase(const program& prog, const search& found) {
+    return traj_chase_end(found.game, prog.tmax, final_costates(found).p);
+}
+
+row_cells chase_cells(const chase_end& end) {
+    return {end.min_distance, end.t_min_distance, end.x1, end.y1, end.x2, end.y2};
 }
 
 std::vector<row_cells> history_rows(const search& found) {

@@ -25,11 +25,17 @@ struct column {
 using table = std::vector<column>;
 
 // A sweep's row: what the point is (its inputs, up to and with turn; then,
-// with started, how its search started), then what its search found; with
-// --check, gain1 and gain2 at the end. Rows have started where a point may
-// start otherwise than from the settings' start as it is (--continue,
-// --start-turned); a sweep's rows without them are as they always were.
-const table& sweep_table(bool check, bool started = false);
+// with started, how its search started), then what its search found and how
+// the chase of its final costates ended; with capture (--capture), captured;
+// with check (--check), gain1 and gain2 at the end. Rows have started where
+// a point may start otherwise than from the settings' start as it is
+// (--continue, --start-turned); a sweep's rows without them are as they
+// always were.
+const table& sweep_table(bool check, bool started = false, bool capture = false);
+// How the chase of a search's final costates ended (chase_end), in a sweep's
+// row and in Python's result: the least distance between the players and its
+// time, and where each ended.
+extern const table chase_table;
 // pursuit run --paths: a row a step of the final costates' integration.
 extern const table paths_table;
 // pursuit run --history: a row a line of the search (its start, each
@@ -63,4 +69,8 @@ using row_cells = std::vector<cell>;
 
 // A run's paths (paths_table) and history (history_table), a row_cells a row.
 std::vector<row_cells> paths_rows(const program& prog, const search& found);
+// How the chase of the search's final costates ended, as its paths show it,
+// and its cells (chase_table).
+chase_end final_chase(const program& prog, const search& found);
+row_cells chase_cells(const chase_end& end);
 std::vector<row_cells> history_rows(const search& found);

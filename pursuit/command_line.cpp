@@ -222,6 +222,10 @@ const std::vector<option> options = {
     {"--check", nullptr, run_command | sweep_command, check_help,
      [](run_request& r, const std::string&) { r.check = true; },
      [](sweep_request& r, const std::string&) { r.check = true; }},
+    {"--capture", "R", sweep_command,
+     "each row ends its chase with captured: 1 where the players came\n"
+     "within R (min_distance <= R), else 0",
+     nullptr, [](sweep_request& r, const std::string& v) { r.capture = read_capture(v); }},
     {"--vary", "NAME=FROM:TO:COUNT", sweep_command,
      wrapped("steps NAME (" + joined(setting_names(), ", ") +
                  ") over COUNT values, the float nearest FROM + i (TO - FROM) / (COUNT - 1); "
@@ -273,8 +277,7 @@ const std::vector<option> options = {
      }},
     {"--plot-value", "V", sweep_command,
      "what the plot draws: " + either_of(plot_values) +
-         " (over\n"
-         "one setting both costs, over two sl1)",
+         "\n(over one setting both costs, over two sl1)",
      nullptr,
      [](sweep_request& r, const std::string& v) {
          if (std::find(plot_values.begin(), plot_values.end(), v) == plot_values.end())
@@ -425,6 +428,13 @@ std::vector<std::string> split_at_commas(const std::string& text) {
 std::string either_of(const std::vector<std::string>& words) {
     std::vector<std::string> most(words.begin(), words.end() - 1);
     return most.empty() ? words.back() : joined(most, ", ") + " or " + words.back();
+}
+
+float read_capture(const std::string& text) {
+    float r = read_float("--capture", text);
+    if (!(r > 0 && std::isfinite(r)))
+        throw usage_error("--capture is a distance above 0, finite, not " + text);
+    return r;
 }
 
 std::string options_help(unsigned c) {

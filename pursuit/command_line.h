@@ -54,6 +54,7 @@ struct sweep_request : chosen_program {
     bool progress = true;      // on standard error, where it is a terminal
     bool check = false;        // each row ends with each player's gain alone
     bool continued = false;    // each point of a line starts where the one before ended
+    float capture = 0;         // a capture radius: rows say whether min_distance <= it; 0: none
     // A sweep run from a library, which handles Ctrl-C itself: asked at each
     // look of the writer (at least twice a second) with the rows written and
     // the points; false stops the sweep, its .partial left to resume. Unset,
@@ -65,7 +66,8 @@ struct sweep_request : chosen_program {
 const std::vector<std::string> program_names = {"chauffeur", "gridsweep", "planesweep"};
 
 // The values a plot can draw, by their column names.
-const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations"};
+const std::vector<std::string> plot_values = {"sl1", "sl2", "iterations", "evaluations",
+                                              "min_distance"};
 
 // The largest nmax a sweep varies: its values are floats, whole up to here.
 const int max_sweep_nmax = 16777216;
@@ -78,6 +80,9 @@ const long max_sweep_points = 100000000;
 run_request read_run_request(const std::vector<std::string>& args);
 sweep_request read_sweep_request(const std::vector<std::string>& args);
 chosen_program read_check_request(const std::vector<std::string>& args);
+
+// --capture's radius from its text: a float, finite and above 0.
+float read_capture(const std::string& text);
 
 // The options of command c beside the settings, or (every_command) the
 // settings, as the usage shows them, one or more lines each.

@@ -13,7 +13,11 @@ const char* const sweep_help =
     "One search per point of a grid, without window or pauses, one CSV row a point in grid\n"
     "order (RFC 4180), each float the shortest decimal that reads back to it; each row says\n"
     "the point's settings and game, then what its search found, and whether it stopped on\n"
-    "its step (step) or on the iteration limit (iterations).\n";
+    "its step (step), on the iteration limit (iterations) or with costs that are not finite\n"
+    "numbers (not-finite); then how the chase of its final costates ended: min_distance, the\n"
+    "least distance between the players over every state of the integration (its start\n"
+    "too), t_min_distance, the time of the first state at it, and where each ended, x1_end,\n"
+    "y1_end, x2_end, y2_end.\n";
 
 const char* const sweep_status =
     "Progress goes to standard error when it is a terminal. Status 0, 1 on a write error,\n"

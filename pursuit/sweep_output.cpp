@@ -51,6 +51,10 @@ struct resumed_file {
                 throw usage_error("--resume: " + path +
                                   " was written by an earlier pursuit, whose rows do not say the "
                                   "point's game: start it over with --restart");
+            if (line == sweep_header_without_chase(r))
+                throw usage_error("--resume: " + path +
+                                  " was written by an earlier pursuit, whose rows do not say how "
+                                  "the chase ended: start it over with --restart");
             if (line != sweep_header(r)) {
                 // The header with started or without, as this sweep's is not.
                 sweep_request other = r;
@@ -77,6 +81,10 @@ struct resumed_file {
         if (!whole_row(r, sweep_point(r, rows), line))
             throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
                               " is damaged: its results are not what a sweep writes");
+        if (!captured_at_radius(r, line))
+            throw usage_error("--resume: " + path + "'s row " + std::to_string(rows + 1) +
+                              " was captured at another --capture than " + csv_number(r.capture) +
+                              ": resume it with its own, or start it over with --restart");
         if (first) row_plotted(r, line, &(*first)[(size_t)rows], &(*second)[(size_t)rows]);
         rows++;
         last = line;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -28,14 +29,24 @@ void add_inputs(row_cells& row, const sweep_request& r, const program& p) {
 
 // The columns of r's rows.
 const table& row_table(const sweep_request& r) {
-    return sweep_table(r.check, r.continued || r.prog.start_turned);
+    return sweep_table(r.check, r.continued || r.prog.start_turned, r.capture > 0);
 }
 
 }  // namespace
 
+bool finite_costs(float sl1, float sl2) { return std::isfinite(sl1) && std::isfinite(sl2); }
+
 const char* stop_reason(const program& p, const search& found) {
+    if (!finite_costs(found.sl1, found.sl2)) return "not-finite";
     return found.dp < p.dpmin ? "step" : "iterations";
 }
+
+std::string sweep_header_without_chase(const sweep_request& r) {
+    std::string head = header_line(sweep_table(false));
+    return head.substr(0, head.find(",min_distance")) + (r.check ? ",gain1,gain2" : "");
+}
+
+bool captured(const chase_end& end, float radius) { return end.min_distance <= radius; }
 
 std::string sweep_header(const sweep_request& r) { return header_line(row_table(r)); }
 
@@ -103,6 +114,10 @@ std::string sweep_row(const sweep_request& r, long i, const float* previous, flo
     row.insert(row.end(), {(double)found.s, stop_reason(p, found),
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
+    chase_end end = final_chase(p, found);
+    row_cells chase = chase_cells(end);
+    row.insert(row.end(), chase.begin(), chase.end());
+    if (r.capture > 0) row.push_back(captured(end, r.capture) ? 1.0 : 0.0);
     if (r.check) {  // how much lower each player's own cost comes alone
         best_answer_found pursuer, evader;
         check_both(p, found, &pursuer, &evader);
@@ -146,6 +161,15 @@ bool whole_row(const sweep_request& r, const program& p, const std::string& row)
     for (size_t k = (size_t)column_index(t, "turn") + 1; k < f.size(); k++)
         if (!csv_field_fits(t[k], f[k], p.setup)) return false;
     return true;
+}
+
+bool captured_at_radius(const sweep_request& r, const std::string& row) {
+    if (!(r.capture > 0)) return true;
+    const table& t = row_table(r);
+    std::vector<std::string> f = split_at_commas(row);
+    chase_end end = {};
+    end.min_distance = std::strtof(f[(size_t)column_index(t, "min_distance")].c_str(), nullptr);
+    return f[(size_t)column_index(t, "captured")] == (captured(end, r.capture) ? "1" : "0");
 }
 
 void row_plotted(const sweep_request& r, const std::string& row, float* first, float* second) {

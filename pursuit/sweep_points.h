@@ -12,14 +12,20 @@
 std::string sweep_header(const sweep_request& r);
 // The header of the files written before the rows said the point's game.
 extern const char* const sweep_header_without_game;
+// The header r's file had before the rows said how the chase ended.
+std::string sweep_header_without_chase(const sweep_request& r);
 
 // The points of the grid, and the program of point i (the last varied
 // setting varies fastest).
 long sweep_points(const sweep_request& r);
 program sweep_point(const sweep_request& r, long i);
 
-// Why a search of p ended: "step" when its step fell below dpmin, else
-// "iterations" (it passed the iteration limit, its step still at least dpmin).
+// Whether a search's costs are both finite numbers.
+bool finite_costs(float sl1, float sl2);
+
+// Why a search of p ended: "not-finite" when its final costs are not both
+// finite, else "step" when its step fell below dpmin, else "iterations" (it
+// passed the iteration limit, its step still at least dpmin).
 const char* stop_reason(const program& p, const search& found);
 
 // The points of a line: those that differ only in the last varied setting,
@@ -50,6 +56,9 @@ void sweep_line(const sweep_request& r, long first, const float* previous,
 // does not hold is the point's start's.
 void row_costates(const sweep_request& r, long i, const std::string& row, float* p);
 
+// Whether the players came within radius of each other: min_distance <= radius.
+bool captured(const chase_end& end, float radius);
+
 // The row's first fields, what point p of r is, each followed by a comma:
 // a row of the point begins with them.
 std::string row_inputs(const sweep_request& r, const program& p);
@@ -63,6 +72,11 @@ const char* started_word(const sweep_request& r, long i);
 // this program writes there: a started word (where r's rows have it), a
 // count, why it stopped, a float (empty for a costate the set does not hold).
 bool whole_row(const sweep_request& r, const program& p, const std::string& row);
+
+// Whether a whole row's captured is what r's --capture makes of its
+// min_distance (always, without --capture): the radius is in no field, so a
+// row of another radius shows only here.
+bool captured_at_radius(const sweep_request& r, const std::string& row);
 
 // What r's plot draws of a row: both costs, or the value asked for (then
 // *second is left as it is).

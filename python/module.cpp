@@ -19,6 +19,7 @@
 #include "programs/program.h"
 #include "pursuit/columns.h"
 #include "pursuit/command_line.h"
+#include "pursuit/run.h"
 #include "pursuit/sweep.h"
 #include "pursuit/sweep_points.h"
 
@@ -75,9 +76,18 @@ py::dict rows_of(const table& t, const std::vector<row_cells>& rows, const searc
 }
 
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
-// its lines kept instead of printed.
-py::dict run(const std::vector<std::string>& args) {
+// its lines kept instead of printed; with capture (--capture's text, read
+// as a sweep reads it), whether the players came within it.
+py::dict run(const std::vector<std::string>& args, py::object capture) {
     run_request r = request(read_run_request, args);
+    float radius = 0;
+    if (!capture.is_none()) {
+        try {
+            radius = read_capture(capture.cast<std::string>());
+        } catch (const usage_error& e) {
+            throw py::value_error(e.what());
+        }
+    }
     const program& prog = r.prog;
     std::string lines;
     search_options options = unseen_search;
@@ -100,6 +110,12 @@ py::dict run(const std::vector<std::string>& args) {
     out["transcript"] = lines + result_block_text(found);
     out["history"] = rows_of(history_table, history_rows(found), *found.setup);
     out["paths"] = rows_of(paths_table, paths_rows(prog, found), *found.setup);
+    chase_end end = final_chase(prog, found);
+    row_cells chase = chase_cells(end);
+    for (size_t i = 0; i < chase_table.size(); i++) out[chase_table[i].name] = chase[i].number;
+    out["captured"] = radius > 0 ? py::object(py::bool_(captured(end, radius))) : py::none();
+    std::string not_finite = not_finite_costs(found);  // pursuit run's line on standard error
+    out["not_finite"] = not_finite.empty() ? py::object(py::none()) : py::str(not_finite);
     return out;
 }
 
@@ -179,16 +195,18 @@ py::dict setting_lists() {
 
 PYBIND11_MODULE(_pursuit, m) {
     m.doc() = "the search and sweeps of pursuit, from the command line's own code";
-    m.def("run", &run, py::arg("args"),
+    m.def("run", &run, py::arg("args"), py::arg("capture") = py::none(),
           "One search; args as after `pursuit run`. A dict of its results.");
     m.def("sweep", &sweep, py::arg("args"), py::arg("progress"),
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");
     py::dict columns;
-    // gain1 and gain2 only with --check, started only with --continue
-    columns["sweep"] = columns_of(sweep_table(true, true));
+    // started only with --continue or --start-turned, captured only with
+    // --capture, gain1 and gain2 only with --check
+    columns["sweep"] = columns_of(sweep_table(true, true, true));
     columns["paths"] = columns_of(paths_table);
     columns["history"] = columns_of(history_table);
+    columns["chase"] = columns_of(chase_table);  // a run's, as its sweep row ends them
     m.attr("columns") = columns;
     m.attr("programs") = py::tuple(py::cast(program_names));
     m.attr("settings") = setting_keywords();

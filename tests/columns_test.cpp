@@ -52,20 +52,23 @@ TEST(Columns, EachWritersRowsFitTheirTable) {
             expect_fits(history_table, csv_row(history_table, row, prog.setup), prog.setup,
                         std::string(p.name) + " history");
 
-        for (bool check : {false, true}) {
-            std::vector<std::string> args = {p.name, "--vary", "rho=0:1:2", "--nmax", "3"};
-            if (check) args.push_back("--check");
-            sweep_request r = read_sweep(args);
-            EXPECT_EQ(sweep_header(r), header_line(sweep_table(check)));
-            for (long i = 0; i < sweep_points(r); i++) {
-                std::string row = sweep_row(r, i);
-                program point = sweep_point(r, i);
-                expect_fits(sweep_table(check), row, point.setup, std::string(p.name) + " sweep");
-                EXPECT_EQ(row.compare(0, row_inputs(r, point).size(), row_inputs(r, point)), 0)
-                    << row;
-                EXPECT_TRUE(whole_row(r, point, row)) << row;
+        for (bool check : {false, true})
+            for (bool capture : {false, true}) {
+                std::vector<std::string> args = {p.name, "--vary", "rho=0:1:2", "--nmax", "3"};
+                if (check) args.push_back("--check");
+                if (capture) args.insert(args.end(), {"--capture", "2.5"});
+                sweep_request r = read_sweep(args);
+                const table& t = sweep_table(check, false, capture);
+                EXPECT_EQ(sweep_header(r), header_line(t));
+                for (long i = 0; i < sweep_points(r); i++) {
+                    std::string row = sweep_row(r, i);
+                    program point = sweep_point(r, i);
+                    expect_fits(t, row, point.setup, std::string(p.name) + " sweep");
+                    EXPECT_EQ(row.compare(0, row_inputs(r, point).size(), row_inputs(r, point)), 0)
+                        << row;
+                    EXPECT_TRUE(whole_row(r, point, row)) << row;
+                }
             }
-        }
     }
 }
 
@@ -93,7 +96,7 @@ TEST(Columns, ARowOutOfStepWithItsTableIsRefused) {
 }
 
 TEST(Columns, AFieldFitsItsColumnOnlyAsItIsWritten) {
-    const table& t = sweep_table(true);
+    const table& t = sweep_table(true, true, true);
     auto at = [&](const char* name) { return t[(size_t)column_index(t, name)]; };
     const search_setup &five = planesweep_program.setup, &six = gridsweep_program.setup;
     const struct {
@@ -112,6 +115,13 @@ TEST(Columns, AFieldFitsItsColumnOnlyAsItIsWritten) {
         {at("stopped"), six, "stalled", false},
         {at("stopped"), six, "step iterations", false},
         {at("stopped"), six, "", false},
+        {at("stopped"), six, "not-finite", true},
+        {at("stopped"), six, "not finite", false},
+        {at("min_distance"), six, "nan", true},
+        {at("t_min_distance"), six, "", false},
+        {at("y2_end"), five, "-1.5", true},
+        {at("captured"), six, "1", true},
+        {at("captured"), six, "yes", false},
         {at("sl1"), six, "0.1", true},
         {at("sl1"), six, "0.10", false},
         {at("sl1"), six, "1e0", false},
@@ -132,6 +142,7 @@ TEST(Columns, AFieldFitsItsColumnOnlyAsItIsWritten) {
 
 TEST(Columns, EachValueAPlotDrawsIsAColumnOfTheSweep) {
     for (bool check : {false, true})
-        for (const std::string& v : plot_values)
-            EXPECT_GE(column_index(sweep_table(check), v), 0) << v;
+        for (bool capture : {false, true})
+            for (const std::string& v : plot_values)
+                EXPECT_GE(column_index(sweep_table(check, false, capture), v), 0) << v;
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/recording_graphics.h"
 
@@ -171,3 +175,60 @@ TEST(Rotation, ByZeroLeavesTheVectorAndByAQuarterTurnsIt) {
 }
 
 }  // namespace
+
+// The chase's end, found as the states come, is that of every state
+// traj_states keeps: the least distance over them all, the start included,
+// at the first state that has it, and the last state's positions, bit for
+// bit. Players that never move tie at every state (the start's time wins);
+// where every distance after the start is not a number, the start's is the
+// least; with no step, the start is also the end.
+TEST(Traj, ChaseEndIsThatOfTheStatesTrajRuns) {
+    scenario built_in = built_in_scenario, turned = built_in_scenario, still = built_in_scenario,
+             met = built_in_scenario;
+    turned.rho = 1;
+    still.v1 = 0;
+    still.v2 = 0;
+    met.x2 = 0;
+    met.y2 = 0;
+    const struct {
+        const char* what;
+        const scenario& game;
+        float tmax;
+        float p[traj_costates];
+        float t_min;  // the least's time where the case fixes it, else NaN
+    } cases[] = {
+        {"the built-in start", built_in, 3, {0, 0, 0, 1, 0}, nan_},
+        {"turned by rho", turned, 3, {-1.5f, 0.5f, -2, 3, -1}, nan_},
+        {"a longer horizon", built_in, 20, {2, -1, 0.5f, -1, 2}, nan_},
+        {"players that never move", still, 3, {1, 2, 3, 4, 5}, 0},
+        {"both at one place", met, 3, {0, 0, 0, 1, 0}, 0},
+        {"a pursuer lost to NaN", built_in, 3, {nan_, 0, 0, 1, 0}, 0},
+        {"no step", built_in, 0, {0, 0, 0, 1, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<step_state> states = traj_states(c.game, c.tmax, c.p);
+        float least = nan_, at = nan_;
+        for (const step_state& s : states) {
+            float d = players_distance(s.x1, s.y1, s.x2, s.y2);
+            if (d < least || (std::isnan(least) && !std::isnan(d))) least = d, at = s.t;
+        }
+        chase_end end = traj_chase_end(c.game, c.tmax, c.p);
+        const step_state& last = states.back();
+        auto bits = [](float v) {  // the float's bits: NaN equals NaN, -0 is not +0
+            uint32_t b;
+            std::memcpy(&b, &v, sizeof b);
+            return b;
+        };
+        EXPECT_EQ(bits(end.min_distance), bits(least)) << c.what;
+        EXPECT_EQ(bits(end.t_min_distance), bits(at)) << c.what;
+        if (!std::isnan(c.t_min)) {
+            EXPECT_EQ(end.t_min_distance, c.t_min) << c.what;
+        }
+        EXPECT_FALSE(std::isnan(end.min_distance)) << c.what;
+        for (auto xy : {std::make_pair(end.x1, last.x1), std::make_pair(end.y1, last.y1),
+                        std::make_pair(end.x2, last.x2), std::make_pair(end.y2, last.y2)})
+            EXPECT_EQ(bits(xy.first), bits(xy.second)) << c.what;
+    }
+    EXPECT_EQ(players_distance(0, 0, 3, -4), 5);
+    EXPECT_EQ(players_distance(1e30f, 0, -1e30f, 0), 2e30f);  // no square overflows a double
+}

@@ -38,14 +38,14 @@ TEST(PursuitCheck, SaysTheSameAloneAfterARunAndInASweep) {
     std::string header = sweep.out.substr(0, sweep.out.find("\r\n"));
     EXPECT_EQ(header.substr(header.size() - 12), ",gain1,gain2");
     std::vector<std::string> f = fields(sweep.out.substr(header.size() + 2));
-    ASSERT_EQ(f.size(), 33u);
+    ASSERT_EQ(f.size(), 39u);
     for (int k : {0, 1}) {  // each gain as the check prints it: "…, G lower, at …"
         char gain[64];
-        format_line(gain, sizeof gain, ", %f lower,", std::strtof(f[31 + k].c_str(), nullptr));
+        format_line(gain, sizeof gain, ", %f lower,", std::strtof(f[37 + k].c_str(), nullptr));
         EXPECT_NE(lines[1 + k].find(gain), std::string::npos) << lines[1 + k] << " " << gain;
     }
     bool better =
-        std::strtof(f[31].c_str(), nullptr) > 0 || std::strtof(f[32].c_str(), nullptr) > 0;
+        std::strtof(f[37].c_str(), nullptr) > 0 || std::strtof(f[38].c_str(), nullptr) > 0;
     EXPECT_EQ(lines[3].rfind(better ? "check: not an equilibrium: " : "check: an equilibrium", 0),
               0u)
         << lines[3];

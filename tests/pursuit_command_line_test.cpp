@@ -20,9 +20,10 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
     std::ofstream(at("other.csv.partial"), std::ios::binary)
         << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
            "start_pa2,start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,iterations,"
-           "stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
+           "stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2,min_distance,t_min_distance,"
+           "x1_end,y1_end,x2_end,y2_end\r\n"
            "gridsweep,9,3,0.01,100,0,0,0,1,0,0,0,0,0,-3,1,5,3,2.5,101,iterations,5502,2048,"
-           "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426\r\n";
+           "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426,1,1,1,1,1,1\r\n";
     std::string other_before = read_file(at("other.csv.partial"));
     ASSERT_EQ(mkfifo(at("fifo.csv.partial").c_str(), 0600), 0);  // opened, it would block
     // A .partial of the same sweep written before the rows said the point's game.
@@ -31,6 +32,13 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
            "start_pa2,iterations,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
            "gridsweep,0,3,0.01,100,0,0,0,1,0,0,101,5502,2048,217.38632,-137.22632,-2,-10.5,1.5,"
            "-8018,-10892,-9426\r\n";
+    // And one written before the rows said how the chase ended.
+    std::ofstream(at("unchased.csv.partial"), std::ios::binary)
+        << "program,rho,tmax,dpmin,nmax,start_px1,start_py1,start_pa1,start_px2,start_py2,"
+           "start_pa2,start_x1,start_y1,start_theta,start_x2,start_y2,v1,v2,turn,iterations,"
+           "stopped,evaluations,dp,sl1,sl2,px1,py1,pa1,px2,py2,pa2\r\n"
+           "gridsweep,0,3,0.01,100,0,0,0,1,0,0,0,0,0,-3,1,5,3,2.5,101,iterations,5502,2048,"
+           "217.38632,-137.22632,-2,-10.5,1.5,-8018,-10892,-9426\r\n";
     // Files are written beside their names and renamed into place: a FIFO
     // there, or a link to one, would be replaced by the rename.
     ASSERT_EQ(mkfifo(at("pipe.csv").c_str(), 0600), 0);
@@ -82,7 +90,8 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
           "--plot", at("p.svg"), "--out", out},
          "--plot draws one or two varied settings, not 3"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot-value", "sl3", "--out", out},
-         "--plot-value is sl1, sl2, iterations or evaluations, not 'sl3' (did you mean sl1?)"},
+         "--plot-value is sl1, sl2, iterations, evaluations or min_distance, not 'sl3' (did you "
+         "mean sl1?)"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--resume"}, "--resume needs --out FILE"},
         {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--plot", at("none/x.svg"), "--out", out},
          "cannot write " + at("none/x.svg") + " (no folder " + at("none") + ")"},
@@ -95,6 +104,10 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
          "--resume: " + at("old.csv.partial") +
              " was written by an earlier pursuit, whose rows do not say the point's game: start "
              "it over with --restart"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:3", "--out", at("unchased.csv"), "--resume"},
+         "--resume: " + at("unchased.csv.partial") +
+             " was written by an earlier pursuit, whose rows do not say how the chase ended: "
+             "start it over with --restart"},
         {{"run", "gridsweep", "--v1", "-1"}, "--v1 must not be negative (v1 is a speed)"},
         {{"run", "gridsweep", "--turn=-0.5"}, "--turn must not be negative (turn is a turn rate)"},
         {{"run", "gridsweep", "--v2", "nan"}, "--v2 must be a finite number, not nan"},
@@ -168,6 +181,22 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
           at("./p.svg")},
          "--out and --plot name the same file"},
         {{"help", "sweeep"}, "no help on 'sweeep' (did you mean sweep?)"},
+        // A capture radius is a distance above 0 and finite, as a float reads it.
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "0", "--out", out},
+         "--capture is a distance above 0, finite, not 0"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture=-0.5", "--out", out},
+         "--capture is a distance above 0, finite, not -0.5"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "1e-46", "--out", out},
+         "--capture is a distance above 0, finite, not 1e-46"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "1e39", "--out", out},
+         "--capture is a distance above 0, finite, not 1e39"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "inf", "--out", out},
+         "--capture is a distance above 0, finite, not inf"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "nan", "--out", out},
+         "--capture is a distance above 0, finite, not nan"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture", "1m", "--out", out},
+         "--capture is not a number: '1m'"},
+        {{"sweep", "gridsweep", "--vary", "rho=0:1:2", "--capture"}, "--capture needs a value"},
         {{"check", "gridsweep", "--check"}, "unknown option --check of pursuit check"},
         {{"check", "gridsweep", "--tmax", "2000"}, "tmax above 1000 is refused"},
         {{"chek", "gridsweep"}, "unknown command 'chek' (did you mean check?)"},
@@ -226,8 +255,9 @@ TEST(PursuitCommandLine, SaysBrieflyWhatItTakes) {
         EXPECT_EQ(r.errors, "");
     }
     EXPECT_NE(pursuit({"help", "sweep"}).out.find("--resume"), std::string::npos);
-    EXPECT_NE(pursuit({"help"}).out.find("[--plot-value sl1|sl2|iterations|evaluations]"),
-              std::string::npos);
+    EXPECT_NE(
+        pursuit({"help"}).out.find("[--plot-value sl1|sl2|iterations|evaluations|min_distance]"),
+        std::string::npos);
 }
 
 // --version prints the project's version, which the build gives the test too.

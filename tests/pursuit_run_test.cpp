@@ -5,6 +5,7 @@
 // --history files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -75,26 +76,6 @@ TEST(PursuitRun, MatchesTheIndependentTranscriptsOfOtherGames) {
     }
 }
 
-// The floats of a text's rows, its fields split at any of separators.
-std::vector<std::vector<float>> rows_of_floats(const std::string& text, const char* separators,
-                                               bool header) {
-    std::vector<std::vector<float>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    if (header) std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::vector<float> row;
-        for (size_t at = 0; at < line.size();) {
-            size_t end = line.find_first_of(separators, at);
-            if (end == std::string::npos) end = line.size();
-            row.push_back(std::strtof(line.substr(at, end - at).c_str(), nullptr));
-            at = end + 1;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // The final pair's steps that --paths writes, float for float, against those
 // of an implementation written apart (nine digits each, enough to give the
 // float back); and --history's rows against the lines the run printed.
@@ -145,6 +126,55 @@ std::string expected_lines(const program& prog) {
     unseen.paused = false;
     chauffeur(prog, unseen);
     return testing::internal::GetCapturedStdout();
+}
+
+// A search whose costs become not finite prints the transcript it always
+// printed; then one line on standard error says from which iteration they
+// are not finite, and the status is 1. That iteration is the first of the
+// history's rows whose costs stay not finite to its end: at the start (a
+// turn rate or a speed too large for a float, a costate not a number), or
+// late in the search.
+TEST(PursuitRun, SaysFromWhichIterationTheCostsAreNotFinite) {
+    const struct {
+        std::vector<std::string> args;
+        void (*set)(program& p);
+        const char* line;
+    } cases[] = {
+        {{"--turn", "1e30"},
+         [](program& p) { p.game.turn = 1e30f; },
+         "from iteration 0 on: sl1=nan sl2=nan at its end"},
+        {{"--v1", "1e30"},
+         [](program& p) { p.game.v1 = 1e30f; },
+         "from iteration 0 on: sl1=nan sl2=nan at its end"},
+        {{"--start", "nan,0,0,1,0,0"},
+         [](program& p) { p.start[px1] = NAN; },
+         "from iteration 0 on: sl1=nan sl2=nan at its end"},
+        {{"--turn", "4e17"},
+         [](program& p) { p.game.turn = 4e17f; },
+         "from iteration 37 on: sl1=inf sl2=-253.67126 at its end"},
+    };
+    for (const auto& c : cases) {
+        scratch at;
+        std::vector<std::string> args = {"run", "gridsweep"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--no-window", "--no-pause", "--history", at("h.csv")});
+        ran r = pursuit(args);
+        program prog = gridsweep_program;
+        c.set(prog);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.out, expected_lines(prog)) << c.args[0];
+        EXPECT_EQ(r.errors,
+                  std::string("pursuit: the search's costs are not finite ") + c.line + "\n");
+        std::vector<std::vector<float>> rows = rows_of_floats(read_file(at("h.csv")), ",\r", true);
+        size_t from = rows.size();
+        while (from > 0 && !(std::isfinite(rows[from - 1][2]) && std::isfinite(rows[from - 1][3])))
+            from--;
+        ASSERT_LT(from, rows.size()) << c.args[0];
+        EXPECT_EQ(std::string(c.line).find("from iteration " + std::to_string((int)rows[from][0]) +
+                                           " on"),
+                  0u)
+            << c.args[0];
+    }
 }
 
 // Each setting alone and a few together, for each move set, against the

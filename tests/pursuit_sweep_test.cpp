@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/console.h"
+#include "model/model.h"
 #include "tests/support/pursuit_process.h"
 
 namespace {
@@ -209,7 +211,7 @@ TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
         int rows = 0;
         while (std::getline(lines, line)) {
             std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 31u) << line;
+            ASSERT_EQ(f.size(), 37u) << line;
             // The point's game, the built-in one; and why its search stopped: on
             // its step (below dpmin) or past nmax (the counter one above it).
             EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.begin() + 19),
@@ -229,6 +231,76 @@ TEST(PursuitSweep, EachRowIsRunsResultForItsPoint) {
             rows++;
         }
         EXPECT_EQ(rows, 4);
+    }
+}
+
+// The fields of a sweep's one row by their columns' names.
+std::map<std::string, std::string> named_fields(const std::string& out) {
+    size_t end = out.find("\r\n"), row_end = out.find("\r\n", end + 2);
+    std::vector<std::string> names = fields(out.substr(0, end)),
+                             values = fields(out.substr(end + 2, row_end - end - 2));
+    std::map<std::string, std::string> row;
+    for (size_t i = 0; i < names.size() && i < values.size(); i++) row[names[i]] = values[i];
+    return row;
+}
+
+// How near the players came, when, and where each ended, as a sweep's row
+// says it, against the final pair's every state as an implementation written
+// apart printed them (nine digits each, enough to give the float back); and
+// captured with --capture at that least distance (a distance equal to R is
+// captured), at the float below it and at the float above.
+TEST(PursuitSweep, EndsTheChaseAsTheIndependentPathsShowIt) {
+    std::vector<std::vector<float>> steps =
+        rows_of_floats(read_file(std::string(SOURCE_DIR) +
+                                 "/tests/independent/gridsweep-evader-2-minus-1-v2-2.5.paths"),
+                       " ", false);
+    ASSERT_EQ(steps.size(), 302u);
+    float least = NAN, at = NAN;  // a step is: step t x1 y1 theta x2 y2 ...
+    for (const std::vector<float>& s : steps) {
+        float d = players_distance(s[2], s[3], s[5], s[6]);
+        if (std::isnan(least) || d < least) least = d, at = s[1];
+    }
+    const std::vector<float>& last = steps.back();
+    const std::pair<const char*, float> chase[] = {
+        {"min_distance", least}, {"t_min_distance", at}, {"x1_end", last[2]},
+        {"y1_end", last[3]},     {"x2_end", last[5]},    {"y2_end", last[6]},
+    };
+    EXPECT_GT(at, 0) << "the least is not the start's";
+    const struct {
+        float capture;
+        const char* captured;
+    } cases[] = {
+        {least, "1"}, {std::nextafter(least, 0.0f), "0"}, {std::nextafter(least, 9.0f), "1"}};
+    for (const auto& c : cases) {
+        char radius[32];
+        std::snprintf(radius, sizeof radius, "%.9g", c.capture);
+        ran r = pursuit({"sweep", "gridsweep", "--evader", "2,-1", "--v2", "2.5", "--vary",
+                         "v2=2.5:2.5:1", "--capture", radius});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::map<std::string, std::string> row = named_fields(r.out);
+        for (const auto& column : chase)
+            EXPECT_EQ(std::strtof(row[column.first].c_str(), nullptr), column.second)
+                << column.first << " " << row[column.first];
+        EXPECT_EQ(row["captured"], c.captured) << "--capture " << radius;
+    }
+}
+
+// A search whose costs end not finite (a turn rate or a speed too large for
+// a float, a costate not a number) says so in its row's stopped, whatever
+// its step did; the sweep itself succeeds.
+TEST(PursuitSweep, RowOfCostsNotFiniteSaysSo) {
+    const std::vector<std::string> cases[] = {
+        {"--turn", "1e30"}, {"--v1", "1e30"}, {"--start", "nan,0,0,1,0,0"}, {"--turn", "4e17"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"sweep", "gridsweep", "--vary", "rho=0:0:1"};
+        args.insert(args.end(), c.begin(), c.end());
+        ran r = pursuit(args);
+        ASSERT_EQ(r.status, 0) << c[0] << r.errors;
+        std::map<std::string, std::string> row = named_fields(r.out);
+        EXPECT_EQ(row["stopped"], "not-finite") << c[0] << " " << c[1];
+        EXPECT_FALSE(std::isfinite(std::strtof(row["sl1"].c_str(), nullptr)) &&
+                     std::isfinite(std::strtof(row["sl2"].c_str(), nullptr)))
+            << c[0] << " " << c[1];
     }
 }
 
@@ -572,13 +644,14 @@ TEST(PursuitSweep, ResumeRefusesDamagedResults) {
     second = expected.find("\r\n", second) + 2;  // row 2 begins here
     std::vector<std::string> row =
         fields(expected.substr(second, expected.find("\r\n", second) - second));
-    ASSERT_EQ(row.size(), 31u);
+    ASSERT_EQ(row.size(), 37u);
     const struct {
         size_t field;
         std::string junk;
     } cases[] = {
         {19, "many"}, {20, "stalled"}, {21, ""},    {23, std::string("\xff\x00zz", 4)},
         {24, ""},     {23, "0x1p3"},   {22, "1e0"}, {30, "0"},  // planesweep holds no pa2
+        {31, ""},     {33, "1e0"},     {36, "-"},   {20, "captured"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> edited = row;
@@ -596,6 +669,50 @@ TEST(PursuitSweep, ResumeRefusesDamagedResults) {
             << "field " << c.field;
         EXPECT_EQ(read_file(at("d.csv.partial")), partial) << "left as it was";
         EXPECT_FALSE(exists(at("d.csv")));
+    }
+}
+
+// --capture's radius is in no field of a row: a .partial captured at another
+// radius is refused by --resume at its first row whose captured that radius
+// would change, and left as it is; at a radius that changes none of its rows
+// it resumes to the bytes of an unbroken sweep at that radius. (The rows'
+// least distances are 0.59, 1.32 and 0.77; the .partial, at 1, holds two.)
+TEST(PursuitSweep, ResumeRefusesRowsCapturedAtAnotherRadius) {
+    scratch at;
+    std::vector<std::string> args = {"sweep", "planesweep", "--vary", "rho=0:1:3", "--nmax", "2"};
+    std::vector<std::string> at_one = args;
+    at_one.insert(at_one.end(), {"--capture", "1"});
+    std::string captured_at_one;
+    ASSERT_TRUE(unbroken_sweep(at, at_one, &captured_at_one));
+    size_t third = captured_at_one.find("\r\n") + 2;
+    for (int row = 0; row < 2; row++) third = captured_at_one.find("\r\n", third) + 2;
+    const std::string partial = captured_at_one.substr(0, third);
+    const struct {
+        const char* radius;
+        int refused_row;  // 0: resumed
+    } cases[] = {{"0.5", 1}, {"2", 2}, {"0.6", 0}, {"1.3", 0}};
+    for (const auto& c : cases) {
+        std::ofstream(at("c.csv.partial"), std::ios::binary) << partial;
+        std::vector<std::string> resumed = args;
+        resumed.insert(resumed.end(), {"--capture", c.radius, "--out", at("c.csv"), "--resume"});
+        ran r = pursuit(resumed);
+        if (c.refused_row) {
+            EXPECT_EQ(r.status, 2) << c.radius;
+            EXPECT_EQ(r.errors, "pursuit: --resume: " + at("c.csv.partial") + "'s row " +
+                                    std::to_string(c.refused_row) +
+                                    " was captured at another --capture than " + c.radius +
+                                    ": resume it with its own, or start it over with --restart\n");
+            EXPECT_EQ(read_file(at("c.csv.partial")), partial) << "left as it was";
+            EXPECT_FALSE(exists(at("c.csv")));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.radius << r.errors;
+        std::vector<std::string> unbroken = args;
+        unbroken.insert(unbroken.end(), {"--capture", c.radius});
+        std::string expected;
+        ASSERT_TRUE(unbroken_sweep(at, unbroken, &expected));
+        EXPECT_EQ(read_file(at("c.csv")), expected) << c.radius;
+        std::remove(at("c.csv").c_str());
     }
 }
 
@@ -668,7 +785,7 @@ TEST(PursuitSweep, AContinuedSweepIsEachPointRunFromWhereTheOneBeforeEnded) {
     ASSERT_EQ(rows.size(), 15u);
     for (size_t k = 0; k < rows.size(); k++) {
         const std::vector<std::string>& f = rows[k];
-        ASSERT_EQ(f.size(), 32u);
+        ASSERT_EQ(f.size(), 38u);
         bool first = k % 5 == 0;
         EXPECT_EQ(f[continued_started], first ? "start" : "previous") << "row " << k + 1;
         std::vector<std::string> run = {"run",       "planesweep", "--no-window", "--no-pause",
@@ -686,7 +803,7 @@ TEST(PursuitSweep, AContinuedSweepIsEachPointRunFromWhereTheOneBeforeEnded) {
         // iteration, dp, sl1, sl2, px1 ... py2 (pa2 empty, as the row's).
         std::vector<std::string> found(end.begin() + 1, end.end());
         std::vector<std::string> row = {f[23]};
-        row.insert(row.end(), f.begin() + 24, f.end());
+        row.insert(row.end(), f.begin() + 24, f.begin() + 32);  // up to pa2, before the chase
         EXPECT_EQ(found, row) << "row " << k + 1;
     }
 }

@@ -4,7 +4,8 @@
 does; ``sweep`` searches every point of a grid of settings, as ``pursuit
 sweep`` does, on every core. The figures are the command line's, bit for
 bit: each float is a ``numpy.float32``. Bad settings raise ``ValueError``
-with the command line's reason.
+with the command line's reason; a run whose costs end not finite raises
+``FloatingPointError`` with pursuit run's line, its Result kept.
 """
 
 import os
@@ -32,8 +33,9 @@ _LISTS = dict(_pursuit.setting_lists)
 
 
 def _kinds(table):
-    """What each column of one of pursuit's files ("sweep", with --check's
-    gains; "paths"; "history") holds, by its name, as the compiled module's
+    """What each column of one of pursuit's files ("sweep", with --capture's
+    captured and --check's gains; "paths"; "history"; "chase", the chase's
+    end of a run) holds, by its name, as the compiled module's
     table says: "count", "word", "number" or "costate"."""
     return dict(_pursuit.columns[table])
 
@@ -93,10 +95,16 @@ class Result:
 
     ``sl1``, ``sl2``: the pursuer's and the evader's costs; ``dp``: the trial
     step at the end; ``iterations``, ``evaluations``; ``stopped``: "step"
-    (its step fell below dpmin) or "iterations" (it reached nmax);
+    (its step fell below dpmin), "iterations" (it reached nmax) or
+    "not-finite" (its costs at the end are not finite numbers);
     ``costates``: the final costates (five for planesweep, six otherwise);
     ``transcript``: the text the command line prints; ``history``: every
     line's figures; ``paths``: every step of the final pair's integration.
+    The chase's end, as a sweep's row says it: ``min_distance``, the least
+    distance between the players over ``paths``, and ``t_min_distance``, the
+    time of its first step; ``x1_end``, ``y1_end``, ``x2_end``, ``y2_end``,
+    where each player ended; ``captured``: with capture=R, whether
+    min_distance <= R, else None.
     """
 
     def __init__(self, found):
@@ -110,6 +118,9 @@ class Result:
         self.transcript = found["transcript"]
         self.history = _array(found["history"], "history")
         self.paths = _array(found["paths"], "paths")
+        for name in _kinds("chase"):  # min_distance ... y2_end, as a sweep's row ends them
+            setattr(self, name, numpy.float32(found[name]))
+        self.captured = found["captured"]
 
     def __repr__(self):
         return "Result(sl1=%s, sl2=%s, dp=%s, iterations=%d, stopped=%r)" % (
@@ -128,7 +139,12 @@ def _start_turned(start_turned):
     return ["--start-turned"] if start_turned else []
 
 
-def run(program, jobs=1, start_turned=False, **settings):
+def _capture(capture):
+    """capture's text for the command line's --capture, or None."""
+    return None if capture is None else _number(capture)
+
+
+def run(program, jobs=1, start_turned=False, capture=None, **settings):
     """One search of program ("chauffeur", "gridsweep" or "planesweep") with
     the settings given as keywords: rho, start (a sequence of five or six
     costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
@@ -136,10 +152,19 @@ def run(program, jobs=1, start_turned=False, **settings):
     result is the same whatever jobs is. start_turned: start's costates are
     already turned by rho, as a Result's costates are, and are taken as they
     are (it needs start), so that the search starts exactly where another
-    ended. Returns a Result; raises ValueError for a setting that the command
-    line refuses, with its reason."""
-    return Result(_pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs) +
-                               _start_turned(start_turned)))
+    ended. capture: a distance (finite, above 0) that the Result's captured
+    compares min_distance with. Returns a Result; raises ValueError for a
+    setting that the command line refuses, with its reason, and
+    FloatingPointError, with pursuit run's line and the Result as its
+    ``result``, when the search's costs at its end are not finite numbers."""
+    found = _pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs) +
+                         _start_turned(start_turned), _capture(capture))
+    result = Result(found)
+    if found["not_finite"] is not None:
+        error = FloatingPointError(found["not_finite"])
+        error.result = result
+        raise error
+    return result
 
 
 def _vary(vary):
@@ -177,7 +202,7 @@ def _read_table(path):
 
 
 def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=False,
-          continued=False, start_turned=False, **settings):
+          continued=False, start_turned=False, capture=None, **settings):
     """A search at every point of a grid, as ``pursuit sweep`` runs it.
 
     vary: {name: (from, to, count)} for each setting varied (see VARIABLES);
@@ -191,6 +216,9 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
     only in the last setting of vary) starts where the point before it ended;
     a column started says which did ("start", "previous", or "turned" for
     the settings' start with start_turned). start_turned: as run's.
+    capture: a distance (finite, above 0): a column captured, 1 where
+    min_distance is at most it, else 0. A point whose costs end not finite
+    raises nothing: its stopped says "not-finite", as in the CSV.
 
     Returns a dict of NumPy arrays, one per column of the sweep's CSV, in grid
     order (``pandas.DataFrame(table)`` takes it as it is). Ctrl-C stops it
@@ -210,6 +238,8 @@ def sweep(program, vary, jobs=0, out=None, resume=False, progress=None, check=Fa
     if continued:
         args.append("--continue")
     args += _start_turned(start_turned)
+    if capture is not None:
+        args += ["--capture", _capture(capture)]
     if resume and out is None:
         raise ValueError("resume needs out, the file whose .partial it continues")
     if resume:

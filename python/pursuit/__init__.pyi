@@ -23,11 +23,19 @@ class Result:
     transcript: str
     history: numpy.ndarray
     paths: numpy.ndarray
+    min_distance: numpy.float32
+    t_min_distance: numpy.float32
+    x1_end: numpy.float32
+    y1_end: numpy.float32
+    x2_end: numpy.float32
+    y2_end: numpy.float32
+    captured: Optional[bool]
 
 def run(
     program: str,
     jobs: int = ...,
     start_turned: bool = ...,
+    capture: Optional[Number] = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
@@ -51,6 +59,7 @@ def sweep(
     check: bool = ...,
     continued: bool = ...,
     start_turned: bool = ...,
+    capture: Optional[Number] = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,

@@ -257,3 +257,70 @@ def test_a_continued_sweep_runs_each_point_from_where_the_one_before_ended():
 def test_a_bad_continuation_raises_value_error(call, reason):
     with pytest.raises(ValueError, match=re.escape(reason)):
         call()
+
+
+def test_the_chase_end_matches_an_implementation_written_apart():
+    """How near the players came, when, and where each ended: the least of
+    the distances over every state of the file (in double, rounded to float;
+    the first on ties), its time, and the last state's positions; captured
+    at that very distance, and not at the float below it."""
+    want = numpy.loadtxt(os.path.join(INDEPENDENT, "gridsweep-evader-2-minus-1-v2-2.5.paths"),
+                         dtype=numpy.float32)
+    x1, y1, x2, y2 = (want[:, k].astype(numpy.float64) for k in (2, 3, 5, 6))
+    distance = numpy.sqrt((x2 - x1) ** 2 + (y2 - y1) ** 2).astype(numpy.float32)
+    least = int(numpy.argmin(distance))
+    ends = dict(min_distance=distance[least], t_min_distance=want[least, 1],
+                x1_end=want[-1, 2], y1_end=want[-1, 3], x2_end=want[-1, 5], y2_end=want[-1, 6])
+    below = numpy.nextafter(distance[least], numpy.float32(0))
+    settings = dict(evader=(2, -1), v2=2.5)
+    for capture, captured in ((None, None), (distance[least], True), (below, False)):
+        found = pursuit.run("gridsweep", capture=capture, **settings)
+        for name, value in ends.items():
+            assert getattr(found, name) == value and isinstance(getattr(found, name),
+                                                                numpy.float32), name
+        assert found.captured is captured, capture
+    table = pursuit.sweep("gridsweep", vary={"v2": (2.5, 2.5, 1)}, evader=(2, -1),
+                          capture=distance[least])
+    assert table["captured"].tolist() == [1]
+    for name, value in ends.items():
+        assert table[name][0] == value, name
+
+
+NOT_FINITE = [dict(turn=1e30), dict(v1=1e30), dict(start=(float("nan"), 0, 0, 1, 0, 0))]
+
+
+@pytest.mark.parametrize("settings", NOT_FINITE, ids=[str(s) for s in NOT_FINITE])
+def test_costs_not_finite_raise_floating_point_error_with_the_result(settings):
+    """run raises, with pursuit run's line and the Result kept; a sweep's row
+    says not-finite in stopped and raises nothing."""
+    args = []
+    for name, value in settings.items():
+        text = ",".join(map(str, value)) if isinstance(value, tuple) else str(value)
+        args += ["--" + name, text]
+    ran = subprocess.run([PURSUIT, "run", "gridsweep", *args, "--no-window", "--no-pause"],
+                         capture_output=True)
+    assert ran.returncode == 1
+    with pytest.raises(FloatingPointError) as raised:
+        pursuit.run("gridsweep", **settings)
+    assert "pursuit: %s\n" % raised.value == ran.stderr.decode()
+    assert str(raised.value) == "the search's costs are not finite from iteration 0 on: " \
+                                "sl1=nan sl2=nan at its end"
+    assert raised.value.result.stopped == "not-finite"
+    assert raised.value.result.transcript == ran.stdout.decode()
+    table = pursuit.sweep("gridsweep", vary={"rho": (0, 0, 1)}, nmax=3, **settings)
+    assert table["stopped"].tolist() == ["not-finite"]
+
+
+@pytest.mark.parametrize("capture,reason", [
+    (0, "--capture is a distance above 0, finite, not 0"),
+    (-1.5, "--capture is a distance above 0, finite, not -1.5"),
+    (float("inf"), "--capture is a distance above 0, finite, not inf"),
+    (float("nan"), "--capture is a distance above 0, finite, not nan"),
+    (1e39, "--capture is a distance above 0, finite, not 1e+39"),
+    ("near", "a setting takes a number"),
+])
+def test_a_bad_capture_raises_value_error(capture, reason):
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        pursuit.run("gridsweep", capture=capture)
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, capture=capture)

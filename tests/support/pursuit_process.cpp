@@ -47,3 +47,22 @@ std::vector<std::string> fields(const std::string& line) {
     }
     return out;
 }
+
+std::vector<std::vector<float>> rows_of_floats(const std::string& text, const char* separators,
+                                               bool header) {
+    std::vector<std::vector<float>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    if (header) std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<float> row;
+        for (size_t at = 0; at < line.size();) {
+            size_t end = line.find_first_of(separators, at);
+            if (end == std::string::npos) end = line.size();
+            row.push_back(std::strtof(line.substr(at, end - at).c_str(), nullptr));
+            at = end + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}

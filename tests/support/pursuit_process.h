@@ -1,6 +1,6 @@
 // What the tests of pursuit share: pursuit run as a process to its end, the
-// files it writes read back, a folder of each test's own for them, and the
-// fields of a CSV row.
+// files it writes read back, a folder of each test's own for them, the
+// fields of a CSV row and the floats of a text's rows.
 #pragma once
 
 #include <string>
@@ -32,3 +32,8 @@ struct scratch {
 
 // The fields of a CSV row, split at its commas, its "\r" dropped.
 std::vector<std::string> fields(const std::string& line);
+
+// The floats of a text's rows (after its header line, where it has one),
+// its fields split at any of separators.
+std::vector<std::vector<float>> rows_of_floats(const std::string& text, const char* separators,
+                                               bool header);
