@@ -15,6 +15,7 @@ struct program {
     int pause;                          // delai units after the result block
     scenario game = built_in_scenario;  // the game it plays
     std::array<float, max_costates> start = built_in_start;  // before the rotation by rho
+    bool start_turned = false;  // start is already turned by rho
 };
 
 // How a program is run: with its window (or none, and no word of it), and

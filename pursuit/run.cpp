@@ -54,11 +54,7 @@ int pursuit_run(const std::vector<std::string>& args) {
             ok = (history.empty() ||
                   write_rows(history, history_table, history_rows(found), setup)) &&
                  ok;
-            if (check) {
-                best_answer_found pursuer, evader;
-                check_both(prog, found, &pursuer, &evader);
-                print_check(found, pursuer, evader);
-            }
+            if (check) print_search_check(prog, found);
             return ok;
         };
     }

@@ -84,11 +84,8 @@ std::string sweep_row(const sweep_request& r, long i) {
                            (double)found.stats().evaluations, found.dp, found.sl1, found.sl2});
     row.insert(row.end(), found.p, found.p + max_costates);
     if (r.check) {  // how much lower each player's own cost comes alone
-        best_answer_found pursuer, evader;
-        check_both(p, found, &pursuer, &evader);
-        // Each gain rounded to a float first, as it is written.
-        row.insert(row.end(),
-                   {(float)(pursuer.cost - pursuer.best), (float)(evader.cost - evader.best)});
+        point_check c = check_point(search_end(p, found));
+        row.insert(row.end(), {gain(c.pursuer), gain(c.evader)});
     }
     return csv_row(sweep_table(r.check), row, p.setup);
 }
