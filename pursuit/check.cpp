@@ -148,20 +148,23 @@ std::vector<std::string> check_lines(const point_check& c, const judgement& j) {
                 point_figures(c.point, c.sl1, c.sl2, gain(c.pursuer), gain(c.evader))};
 }
 
-namespace {
-
-void print_lines(const std::string& first, const point_check& c, float tol) {
-    print("%s\n", first.c_str());
-    for (const std::string& l : check_lines(c, judge(c, tol))) print("%s\n", l.c_str());
-}
-
-// The check's first line where it judges a search's end.
 std::string search_end_line(const point_check& c, const search& found) {
     char first[console_line_capacity];
     format_line(first, sizeof first,
                 "check: the search ended at sl1=%f sl2=%f after %d iterations, step %f", c.sl1,
                 c.sl2, found.s, found.dp);
     return first;
+}
+
+std::string given_point_line(const point_check& c) {
+    return line("check: the point given by --at: sl1=%f sl2=%f", c.sl1, c.sl2, 0, 0);
+}
+
+namespace {
+
+void print_lines(const std::string& first, const point_check& c, float tol) {
+    print("%s\n", first.c_str());
+    for (const std::string& l : check_lines(c, judge(c, tol))) print("%s\n", l.c_str());
 }
 
 }  // namespace
@@ -175,8 +178,7 @@ int pursuit_check(const std::vector<std::string>& args) {
     judge_request r = read_check_request(args);
     if (r.has_at) {
         point_check c = check_point(point_of(r.prog, r.at));
-        print_lines(line("check: the point given by --at: sl1=%f sl2=%f", c.sl1, c.sl2, 0, 0), c,
-                    r.tol);
+        print_lines(given_point_line(c), c, r.tol);
     } else {
         search found = full_speed_search(r.prog);
         point_check c = check_point(search_end(r.prog, found));

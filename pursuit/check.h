@@ -63,6 +63,9 @@ std::string point_costates(const judged_point& point);
 // "px1=… py1=… pa1=…" (the pursuer's) or "px2=… py2=…" of costates q.
 std::string own_costates(player who, const float* q);
 
+// The check's first line: of the search's end, or of --at's point.
+std::string search_end_line(const point_check& c, const search& found);
+std::string given_point_line(const point_check& c);
 // The lines of a check after its first (each without its end): each
 // player's answer, then the verdict with the point's figures.
 std::vector<std::string> check_lines(const point_check& c, const judgement& j);

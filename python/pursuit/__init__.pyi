@@ -23,10 +23,72 @@ class Result:
     transcript: str
     history: numpy.ndarray
     paths: numpy.ndarray
+    check: Optional["Check"]
+
+class Check:
+    verdict: str
+    text: str
+    sl1: numpy.float32
+    sl2: numpy.float32
+    gain1: numpy.float32
+    gain2: numpy.float32
+    costates: Tuple[numpy.float32, ...]
+    pursuer: Tuple[numpy.float32, ...]
+    evader: Tuple[numpy.float32, ...]
+    transcript: str
+
+class Solved:
+    found: bool
+    text: str
+    sl1: numpy.float32
+    sl2: numpy.float32
+    gain1: numpy.float32
+    gain2: numpy.float32
+    costates: Tuple[numpy.float32, ...]
+    rounds: int
+    cycle: Tuple[Tuple[numpy.float32, ...], ...]
+    transcript: str
+
+def check(
+    program: str,
+    at: Optional[Sequence[Number]] = ...,
+    tol: Optional[Number] = ...,
+    *,
+    rho: Optional[Number] = ...,
+    start: Optional[Sequence[Number]] = ...,
+    tmax: Optional[Number] = ...,
+    dpmin: Optional[Number] = ...,
+    nmax: Optional[int] = ...,
+    pursuer: Optional[Sequence[Number]] = ...,
+    evader: Optional[Sequence[Number]] = ...,
+    v1: Optional[Number] = ...,
+    v2: Optional[Number] = ...,
+    turn: Optional[Number] = ...,
+) -> Check: ...
+
+def solve(
+    program: str,
+    at: Optional[Sequence[Number]] = ...,
+    leader: Optional[str] = ...,
+    rounds: Optional[int] = ...,
+    tol: Optional[Number] = ...,
+    *,
+    rho: Optional[Number] = ...,
+    start: Optional[Sequence[Number]] = ...,
+    tmax: Optional[Number] = ...,
+    dpmin: Optional[Number] = ...,
+    nmax: Optional[int] = ...,
+    pursuer: Optional[Sequence[Number]] = ...,
+    evader: Optional[Sequence[Number]] = ...,
+    v1: Optional[Number] = ...,
+    v2: Optional[Number] = ...,
+    turn: Optional[Number] = ...,
+) -> Solved: ...
 
 def run(
     program: str,
     jobs: int = ...,
+    check: bool = ...,
     *,
     rho: Optional[Number] = ...,
     start: Optional[Sequence[Number]] = ...,
