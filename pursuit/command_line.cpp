@@ -211,7 +211,7 @@ struct option {
 const char* const check_help =
     "run: after the result block, whether either player does better alone\n"
     "(pursuit help check); sweep: each row ends with each player's gain\n"
-    "alone, gain1 and gain2";
+    "alone, gain1 and gain2; up to a few seconds a search";
 
 const std::vector<option> options = {
     {"--no-window", nullptr, run_command, "no window, and no word of it",
