@@ -41,8 +41,6 @@ std::string answer_line(const best_answer_found& a) {
            " integrations" + (a.at_limit ? ", its budget spent" : "") + ")";
 }
 
-const char* name_of(player who) { return who == player::pursuer ? "the pursuer" : "the evader"; }
-
 // Why no gain found says nothing, or "": a cost of the point that is not a
 // finite number (nothing is lower than NaN or minus infinity), a player's
 // search that tried nothing, or one that spent its budget.
@@ -56,7 +54,7 @@ std::string why_inconclusive(const point_check& c) {
                                                std::to_string(a->evaluations) + " integrations"
                                          : "";
         if (!said.empty())
-            why += (why.empty() ? "" : " and ") + std::string(name_of(a->who)) + said;
+            why += (why.empty() ? "" : " and ") + std::string(player_name(a->who)) + said;
     }
     return why;
 }
@@ -64,6 +62,10 @@ std::string why_inconclusive(const point_check& c) {
 }  // namespace
 
 std::string check_usage() { return check_help; }
+
+const char* player_name(player who) {
+    return who == player::pursuer ? "the pursuer" : "the evader";
+}
 
 judged_point point_of(const program& prog, const float* q) {
     judged_point point = {prog.game, prog.tmax, prog.setup.has_pa2, prog.start_turned, {}};
@@ -73,7 +75,8 @@ judged_point point_of(const program& prog, const float* q) {
 
 judged_point search_end(const program& prog, const search& found) {
     judged_point point = point_of(prog, found.p);
-    if (!point.turned) {
+    // At rho 0 the search's own costates: a turn by -0 could change a zero's sign.
+    if (!point.turned && found.game.rho != 0) {
         rotation(-found.game.rho, &point.q[px1], &point.q[py1]);
         rotation(-found.game.rho, &point.q[px2], &point.q[py2]);
     }
@@ -108,7 +111,7 @@ judgement judge(const point_check& c, float tol) {
     if (p || e)
         return {verdict::not_equilibrium,
                 std::string("not an equilibrium: ") +
-                    name_of(p ? player::pursuer : player::evader) +
+                    player_name(p ? player::pursuer : player::evader) +
                     line(" gains %f alone", gain(p ? c.pursuer : c.evader), 0, 0, 0) +
                     " (more than " + t + " of its cost)"};
     std::string why = why_inconclusive(c);

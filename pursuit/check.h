@@ -24,7 +24,7 @@ int pursuit_check(const std::vector<std::string>& args);
 // with --start-turned).
 judged_point point_of(const program& prog, const float* q);
 // The search's end as such a point: its costates turned back by -rho, which
-// need not be exact (with rho 0, or --start-turned, they are the search's own).
+// need not be exact (at rho 0, or with --start-turned, the search's own).
 judged_point search_end(const program& prog, const search& found);
 
 // Both players' best answers to the other's costates at one point.
@@ -51,6 +51,9 @@ struct judgement {
 // happened; without one, a cost that is not finite, a player that searched
 // nothing or one that spent its budget leave the check inconclusive.
 judgement judge(const point_check& c, float tol);
+
+// "the pursuer" or "the evader".
+const char* player_name(player who);
 
 // The shortest decimal that reads back to v (as the CSV writes it).
 std::string shortest(float v);

@@ -25,8 +25,8 @@ enum command { run_command = 1, sweep_command = 2, check_command = 4, solve_comm
 // The settings are the options every command takes.
 const unsigned every_command = run_command | sweep_command | check_command | solve_command;
 
-// The program a command runs, by its name, with the user's settings: all
-// that pursuit check takes, and the first part of what run and sweep take.
+// The program a command runs, by its name, with the user's settings: the
+// first part of what every command takes.
 struct chosen_program {
     std::string name;  // of the move set's program
     program prog;      // for a sweep, the fixed settings, the varied ones at their defaults

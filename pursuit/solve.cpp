@@ -24,8 +24,9 @@ const char* const solve_help =
     "round was inconclusive, or the rounds ran out. With --leader, the leader's costates\n"
     "that lower its own cost most when the other answers each with its best answer (a\n"
     "local search of at most 50 trials, each answer of at most 3000 integrations), then\n"
-    "whether the follower gains there. The last line carries the point and each player's\n"
-    "gain alone as key=value. Exit status 0 when it found an equilibrium, 3 when not.\n"
+    "whether the follower gains there. The last line carries the point and the last gains\n"
+    "(a round's, or each player's alone at the leader's best) as key=value. Exit status 0\n"
+    "when it found an equilibrium, 3 when not.\n"
     "A round takes up to a few seconds, a leader's search some more.\n";
 
 const int leader_trials = 50;                     // the leader's costates tried
@@ -43,7 +44,6 @@ std::string with_count(const char* format, int n, double a = 0, double b = 0) {
     return out;
 }
 
-const char* name_of(player who) { return who == player::pursuer ? "the pursuer" : "the evader"; }
 player other(player who) { return who == player::pursuer ? player::evader : player::pursuer; }
 
 // The costates that are who's own: first, and how many (pa2 changes no cost).
@@ -73,7 +73,7 @@ void end(solved& s, const std::string& words) {
 
 // Rounds of answers in turn from s.point.
 void answer_in_turn(const judge_request& r, solved& s) {
-    std::vector<judged_point> seen = {s.point};  // the point at each round's end
+    std::vector<judged_point> seen = {s.point};  // the start, then each round's end
     for (s.rounds = 1; s.rounds <= r.rounds; s.rounds++) {
         const judged_point held = s.point;
         best_answer_found p = best_answer(s.point, player::pursuer);
@@ -168,26 +168,26 @@ void follow_the_leader(const judge_request& r, solved& s) {
     s.gain2 = gain(c.evader);
     const best_answer_found& f = follower == player::pursuer ? c.pursuer : c.evader;
     bool lead_pursuer = leader == player::pursuer;
-    say(s, std::string("solve: ") + name_of(leader) + " leads: " + std::to_string(l.trials) +
-               " trials of its costates, each against " + name_of(follower) + "'s best answer");
+    say(s, std::string("solve: ") + player_name(leader) + " leads: " + std::to_string(l.trials) +
+               " trials of its costates, each against " + player_name(follower) + "'s best answer");
     say(s, text(lead_pursuer ? "solve: its lowest sl1=%f, %f below its first trial's, at "
                              : "solve: its lowest sl2=%f, %f below its first trial's, at ",
                 l.best_cost, l.first_cost - l.best_cost) +
-               own_costates(leader, s.point.q) + "; " + name_of(follower) + "'s answer " +
+               own_costates(leader, s.point.q) + "; " + player_name(follower) + "'s answer " +
                own_costates(follower, s.point.q));
-    std::string lead = std::string(" with ") + name_of(leader) + " leading";
+    std::string lead = std::string(" with ") + player_name(leader) + " leading";
     if (gains(f, r.tol))
-        return end(s, std::string("no equilibrium") + lead + ": " + name_of(follower) +
+        return end(s, std::string("no equilibrium") + lead + ": " + player_name(follower) +
                           text(" gains %f alone there", gain(f)) + " (more than " +
                           shortest(r.tol) + " of its cost)");
     std::string why = !std::isfinite(s.sl1) || !std::isfinite(s.sl2)
                           ? "a cost of the point is not a finite number"
-                      : !f.searched ? std::string(name_of(follower)) + " searched nothing"
-                      : f.at_limit  ? std::string(name_of(follower)) + " spent its budget"
+                      : !f.searched ? std::string(player_name(follower)) + " searched nothing"
+                      : f.at_limit  ? std::string(player_name(follower)) + " spent its budget"
                                     : "";
     if (!why.empty()) return end(s, "no equilibrium" + lead + ": inconclusive: " + why);
     s.found = true;
-    end(s, "an equilibrium within " + shortest(r.tol) + lead + ": " + name_of(follower) +
+    end(s, "an equilibrium within " + shortest(r.tol) + lead + ": " + player_name(follower) +
                " gains no more than " + shortest(r.tol) + " of its cost alone");
 }
 
