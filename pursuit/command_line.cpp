@@ -158,6 +158,19 @@ void add_vary(sweep_request& r, const std::string& text) {
     r.vary.push_back(v);
 }
 
+// --at's costates: as many as the program's set holds, each a float.
+void read_at(judge_request& r, const std::string& text) {
+    int n = costate_count(r.prog.setup);
+    std::vector<std::string> parts = split_at_commas(text);
+    if ((int)parts.size() != n)
+        throw usage_error("--at takes " + std::to_string(n) + " costates, " +
+                          (n == max_costates ? "px1,py1,pa1,px2,py2,pa2" : "px1,py1,pa1,px2,py2") +
+                          ", not '" + text + "'");
+    for (int i = 0; i < n; i++)
+        r.at[i] = read_float("--at's costate " + std::to_string(i + 1), parts[(size_t)i]);
+    r.has_at = true;
+}
+
 std::string file_name(const char* option, const std::string& value) {
     if (value.empty()) throw usage_error(std::string(option) + " needs a file name");
     return value;
@@ -194,12 +207,13 @@ struct option {
     void (*run)(run_request& r, const std::string& value);
     void (*sweep)(sweep_request& r, const std::string& value);
     void (*any)(chosen_program& r, const std::string& value) = nullptr;
+    void (*judge)(judge_request& r, const std::string& value) = nullptr;  // check's, solve's
 };
 
 const char* const check_help =
     "run: after the result block, whether either player does better alone\n"
     "(pursuit help check); sweep: each row ends with each player's gain\n"
-    "alone, gain1 and gain2";
+    "alone, gain1 and gain2; up to a few seconds a search";
 
 const std::vector<option> options = {
     {"--start-turned", nullptr, every_command,
@@ -285,14 +299,42 @@ const std::vector<option> options = {
                                suggestion(v, plot_values));
          r.plot_value = v;
      }},
+    {"--at", "COSTATES", check_command | solve_command,
+     "the point to judge, px1,py1,pa1,px2,py2[,pa2] as --start takes\n"
+     "them, with no search first (the search's end without)",
+     nullptr, nullptr, nullptr, read_at},
+    {"--tol", "T", check_command | solve_command,
+     "a player's gain alone above T of its cost is a gain (0.00001)", nullptr, nullptr, nullptr,
+     [](judge_request& r, const std::string& v) {
+         r.tol = read_float("--tol", v);
+         if (!(r.tol > 0 && std::isfinite(r.tol)))
+             throw usage_error("--tol is a finite number above 0, not " + v);
+     }},
+    {"--leader", "WHO", solve_command,
+     "pursuer or evader: the leader's costates that lower its cost\n"
+     "most against the other's best answers (without: answers in turn)",
+     nullptr, nullptr, nullptr,
+     [](judge_request& r, const std::string& v) {
+         if (v != "pursuer" && v != "evader")
+             throw usage_error("--leader is pursuer or evader, not '" + v + "'" +
+                               suggestion(v, {"pursuer", "evader"}));
+         r.has_leader = true;
+         r.leader = v == "pursuer" ? player::pursuer : player::evader;
+     }},
+    {"--rounds", "N", solve_command, "at most N rounds of answers in turn (20)", nullptr, nullptr,
+     nullptr,
+     [](judge_request& r, const std::string& v) { r.rounds = (int)read_count("--rounds", v); }},
 };
 
 void apply(const option& o, run_request& r, const std::string& value) { o.run(r, value); }
 void apply(const option& o, sweep_request& r, const std::string& value) { o.sweep(r, value); }
-void apply(const option&, chosen_program&, const std::string&) {}  // check takes none
+void apply(const option& o, judge_request& r, const std::string& value) { o.judge(r, value); }
 
 const char* command_name(command c) {
-    return c == run_command ? "run" : c == sweep_command ? "sweep" : "check";
+    return c == run_command     ? "run"
+           : c == sweep_command ? "sweep"
+           : c == check_command ? "check"
+                                : "solve";
 }
 
 // The setting that the option of that name sets, or nullptr.
@@ -457,6 +499,10 @@ sweep_request read_sweep_request(const std::vector<std::string>& args) {
     return read_request<sweep_request>(sweep_command, args);
 }
 
-chosen_program read_check_request(const std::vector<std::string>& args) {
-    return read_request<chosen_program>(check_command, args);
+judge_request read_check_request(const std::vector<std::string>& args) {
+    return read_request<judge_request>(check_command, args);
+}
+
+judge_request read_solve_request(const std::vector<std::string>& args) {
+    return read_request<judge_request>(solve_command, args);
 }

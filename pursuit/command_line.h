@@ -21,12 +21,12 @@ struct varied {
 };
 
 // The subcommands that take options, one bit each.
-enum command { run_command = 1, sweep_command = 2, check_command = 4 };
+enum command { run_command = 1, sweep_command = 2, check_command = 4, solve_command = 8 };
 // The settings are the options every command takes.
-const unsigned every_command = run_command | sweep_command | check_command;
+const unsigned every_command = run_command | sweep_command | check_command | solve_command;
 
-// The program a command runs, by its name, with the user's settings: all
-// that pursuit check takes, and the first part of what run and sweep take.
+// The program a command runs, by its name, with the user's settings: the
+// first part of what every command takes.
 struct chosen_program {
     std::string name;  // of the move set's program
     program prog;      // for a sweep, the fixed settings, the varied ones at their defaults
@@ -38,6 +38,19 @@ struct run_request : chosen_program {
     std::string paths;    // the CSV of the final pair's steps; empty: none
     std::string history;  // the CSV of every line's figures; empty: none
     bool check = false;   // the equilibrium check of the search's end
+};
+
+// What pursuit check and pursuit solve take: the program, the point to
+// judge (or the search's end) and how near an equilibrium must be.
+struct judge_request : chosen_program {
+    bool has_at = false;          // at is the point; else the search's end
+    float at[max_costates] = {};  // --at's costates, in --start's frame
+    float tol = 1e-5f;            // a gain above tol |cost| is a gain
+    // solve's: the leader (--leader), or none: best answers in turn, at
+    // most rounds of them.
+    bool has_leader = false;
+    player leader = player::pursuer;
+    int rounds = 20;
 };
 
 // What pursuit sweep takes: the program, the grid and where its rows go.
@@ -79,7 +92,8 @@ const long max_sweep_points = 100000000;
 // that command); throw usage_error.
 run_request read_run_request(const std::vector<std::string>& args);
 sweep_request read_sweep_request(const std::vector<std::string>& args);
-chosen_program read_check_request(const std::vector<std::string>& args);
+judge_request read_check_request(const std::vector<std::string>& args);
+judge_request read_solve_request(const std::vector<std::string>& args);
 
 // --capture's radius from its text: a float, finite and above 0.
 float read_capture(const std::string& text);

@@ -1,5 +1,6 @@
-// pursuit: the search run with settings a user chooses (pursuit run), and
-// sweeps of many searches over a grid of settings (pursuit sweep).
+// pursuit: the search run with settings a user chooses (pursuit run),
+// sweeps of many searches over a grid of settings (pursuit sweep), and
+// whether a point is an equilibrium or where one is (pursuit check, solve).
 #include <cstdio>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "pursuit/command_line.h"
 #include "pursuit/ranks.h"
 #include "pursuit/run.h"
+#include "pursuit/solve.h"
 #include "pursuit/sweep.h"
 
 namespace {
@@ -24,8 +26,10 @@ std::string usage() {
            "                     [--plot-value " +
            plotted +
            "]\n"
-           "       pursuit check PROGRAM [SETTINGS]\n"
-           "       pursuit help [run|sweep|check]\n"
+           "       pursuit check PROGRAM [SETTINGS] [--at COSTATES] [--tol T]\n"
+           "       pursuit solve PROGRAM [SETTINGS] [--at COSTATES] [--leader pursuer|evader]\n"
+           "                     [--rounds N] [--tol T]\n"
+           "       pursuit help [run|sweep|check|solve]\n"
            "       pursuit --version\n"
            "PROGRAM is chauffeur, gridsweep or planesweep: its move set, limits and pauses.\n";
 }
@@ -47,13 +51,16 @@ int help(const std::vector<std::string>& args) {
     else if (topic == "sweep")
         text = sweep_usage() + settings_help();
     else if (topic == "check")
-        text = check_usage() + settings_help();
+        text = check_usage() + options_help(check_command) + settings_help();
+    else if (topic == "solve")
+        text = solve_usage() + options_help(solve_command) + settings_help();
     else if (topic.empty())
         text = usage() + settings_help() + "\n" + run_usage() + "\n" + sweep_usage() + "\n" +
-               check_usage();
+               check_usage() + options_help(check_command) + "\n" + solve_usage() +
+               options_help(solve_command);
     else
         throw usage_error("no help on '" + topic + "'" +
-                          suggestion(topic, {"run", "sweep", "check"}));
+                          suggestion(topic, {"run", "sweep", "check", "solve"}));
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -97,7 +104,7 @@ int main(int argc, char** argv) {
     try {
         if (args.empty() && console_is_own()) return explain_in_own_console();
         if (args.empty())
-            throw usage_error("pursuit needs run, sweep, check or help (pursuit --help)");
+            throw usage_error("pursuit needs run, sweep, check, solve or help (pursuit --help)");
         std::string command = args[0];
         args.erase(args.begin());
         if (command == "help" || command == "--help" || command == "-h") return help(args);
@@ -108,8 +115,9 @@ int main(int argc, char** argv) {
         if (command == "run") return asks_for_help(args) ? help({"run"}) : pursuit_run(args);
         if (command == "sweep") return asks_for_help(args) ? help({"sweep"}) : pursuit_sweep(args);
         if (command == "check") return asks_for_help(args) ? help({"check"}) : pursuit_check(args);
+        if (command == "solve") return asks_for_help(args) ? help({"solve"}) : pursuit_solve(args);
         throw usage_error("unknown command '" + command + "'" +
-                          suggestion(command, {"run", "sweep", "check", "help"}));
+                          suggestion(command, {"run", "sweep", "check", "solve", "help"}));
     } catch (const usage_error& e) {
         if (this_rank() == 0) report("pursuit: %s\n", e.what());  // one line, not one a rank
         return 2;

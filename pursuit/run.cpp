@@ -69,11 +69,7 @@ int pursuit_run(const std::vector<std::string>& args) {
         bool ok = paths.empty() || write_rows(paths, paths_table, paths_rows(prog, found), setup);
         ok = (history.empty() || write_rows(history, history_table, history_rows(found), setup)) &&
              ok;
-        if (check) {
-            best_answer_found pursuer, evader;
-            check_both(prog, found, &pursuer, &evader);
-            print_check(found, pursuer, evader);
-        }
+        if (check) print_search_check(prog, found);
         std::string not_finite = not_finite_costs(found);
         if (!not_finite.empty()) report("pursuit: %s\n", not_finite.c_str());
         return ok && not_finite.empty();

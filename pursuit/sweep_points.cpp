@@ -119,11 +119,11 @@ std::string sweep_row(const sweep_request& r, long i, const float* previous, flo
     row.insert(row.end(), chase.begin(), chase.end());
     if (r.capture > 0) row.push_back(captured(end, r.capture) ? 1.0 : 0.0);
     if (r.check) {  // how much lower each player's own cost comes alone
-        best_answer_found pursuer, evader;
-        check_both(p, found, &pursuer, &evader);
-        // Each gain rounded to a float first, as it is written.
-        row.insert(row.end(),
-                   {(float)(pursuer.cost - pursuer.best), (float)(evader.cost - evader.best)});
+        // On this thread alone: the sweep's threads already fill the cores.
+        answer_budget one_thread;
+        one_thread.threads = 1;
+        point_check c = check_point(search_end(p, found), one_thread);
+        row.insert(row.end(), {gain(c.pursuer), gain(c.evader)});
     }
     return csv_row(row_table(r), row, p.setup);
 }

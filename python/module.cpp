@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "programs/program.h"
+#include "pursuit/check.h"
 #include "pursuit/columns.h"
 #include "pursuit/command_line.h"
 #include "pursuit/run.h"
+#include "pursuit/solve.h"
 #include "pursuit/sweep.h"
 #include "pursuit/sweep_points.h"
 
@@ -75,9 +77,87 @@ py::dict rows_of(const table& t, const std::vector<row_cells>& rows, const searc
     return out;
 }
 
+// The costates of a point that the program's set holds.
+std::vector<float> costates_of(const judged_point& point) {
+    return std::vector<float>(point.q, point.q + (point.has_pa2 ? max_costates : pa2));
+}
+
+const char* verdict_word(verdict v) {
+    return v == verdict::equilibrium       ? "equilibrium"
+           : v == verdict::not_equilibrium ? "not an equilibrium"
+                                           : "inconclusive";
+}
+
+// A check as `pursuit check` prints it, first its first line, and what it found.
+py::dict check_of(const std::string& first, const point_check& c, float tol) {
+    judgement j = judge(c, tol);
+    std::string lines = first + "\n";
+    for (const std::string& l : check_lines(c, j)) lines += l + "\n";
+    py::dict out;
+    out["verdict"] = verdict_word(j.said);
+    out["text"] = j.text;
+    out["sl1"] = c.sl1;
+    out["sl2"] = c.sl2;
+    out["gain1"] = gain(c.pursuer);
+    out["gain2"] = gain(c.evader);
+    out["costates"] = costates_of(c.point);
+    judged_point answer = c.point;  // each player's answer, the other's costates held
+    std::copy(c.pursuer.q, c.pursuer.q + max_costates, answer.q);
+    out["pursuer"] = costates_of(answer);
+    std::copy(c.evader.q, c.evader.q + max_costates, answer.q);
+    out["evader"] = costates_of(answer);
+    out["transcript"] = lines;
+    return out;
+}
+
+// `pursuit check` with args: its lines kept instead of printed.
+py::dict check(const std::vector<std::string>& args) {
+    judge_request r = request(read_check_request, args);
+    std::string first;
+    point_check c = [&] {
+        py::gil_scoped_release unlocked;
+        if (r.has_at) {
+            point_check at = check_point(point_of(r.prog, r.at));
+            first = given_point_line(at);
+            return at;
+        }
+        search found = full_speed_search(r.prog);
+        point_check end = check_point(search_end(r.prog, found));
+        first = search_end_line(end, found);
+        return end;
+    }();
+    return check_of(first, c, r.tol);
+}
+
+// `pursuit solve` with args: its lines kept instead of printed.
+py::dict solve_of(const std::vector<std::string>& args) {
+    judge_request r = request(read_solve_request, args);
+    solved s = [&] {
+        py::gil_scoped_release unlocked;
+        return solve(r, false);
+    }();
+    std::string lines;
+    for (const std::string& l : s.lines) lines += l + "\n";
+    py::list cycle;
+    for (const judged_point& p : s.cycle) cycle.append(costates_of(p));
+    py::dict out;
+    out["found"] = s.found;
+    out["text"] = s.verdict;
+    out["sl1"] = s.sl1;
+    out["sl2"] = s.sl2;
+    out["gain1"] = s.gain1;
+    out["gain2"] = s.gain2;
+    out["costates"] = costates_of(s.point);
+    out["rounds"] = s.rounds;
+    out["cycle"] = cycle;
+    out["transcript"] = lines;
+    return out;
+}
+
 // One search as `pursuit run PROGRAM SETTINGS --no-window --no-pause` runs it,
-// its lines kept instead of printed; with capture (--capture's text, read
-// as a sweep reads it), whether the players came within it.
+// its lines kept instead of printed (and with --check, the check of its
+// end); with capture (--capture's text, read as a sweep reads it), whether
+// the players came within it.
 py::dict run(const std::vector<std::string>& args, py::object capture) {
     run_request r = request(read_run_request, args);
     float radius = 0;
@@ -108,6 +188,16 @@ py::dict run(const std::vector<std::string>& args, py::object capture) {
     out["stopped"] = stop_reason(prog, found);
     out["costates"] = std::vector<float>(found.p, found.p + n);
     out["transcript"] = lines + result_block_text(found);
+    if (r.check) {
+        point_check c = [&] {
+            py::gil_scoped_release unlocked;
+            return check_point(search_end(prog, found));
+        }();
+        py::dict checked = check_of(search_end_line(c, found), c, judge_request{}.tol);
+        out["check"] = checked;
+        out["transcript"] =
+            out["transcript"].cast<std::string>() + checked["transcript"].cast<std::string>();
+    }
     out["history"] = rows_of(history_table, history_rows(found), *found.setup);
     out["paths"] = rows_of(paths_table, paths_rows(prog, found), *found.setup);
     chase_end end = final_chase(prog, found);
@@ -197,6 +287,10 @@ PYBIND11_MODULE(_pursuit, m) {
     m.doc() = "the search and sweeps of pursuit, from the command line's own code";
     m.def("run", &run, py::arg("args"), py::arg("capture") = py::none(),
           "One search; args as after `pursuit run`. A dict of its results.");
+    m.def("check", &check, py::arg("args"),
+          "A check; args as after `pursuit check`. A dict of its verdict and figures.");
+    m.def("solve", &solve_of, py::arg("args"),
+          "A solve; args as after `pursuit solve`. A dict of what it found.");
     m.def("sweep", &sweep, py::arg("args"), py::arg("progress"),
           "A sweep into its --out file; args as after `pursuit sweep`.");
     m.def("floats", &floats, py::arg("texts"), "CSV figures as float32, each read once.");

@@ -49,7 +49,7 @@ TEST(PursuitCommandLine, RefusesBadInputWithOneLineAndNoFile) {
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
-        {{}, "pursuit needs run, sweep, check or help (pursuit --help)"},
+        {{}, "pursuit needs run, sweep, check, solve or help (pursuit --help)"},
         {{"swep", "gridsweep"}, "unknown command 'swep' (did you mean sweep?)"},
         {{"run", "GridSweep"}, "no program named 'GridSweep' (did you mean gridsweep?)"},
         {{"run"}, "pursuit run needs a program: chauffeur, gridsweep or planesweep"},

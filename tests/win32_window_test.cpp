@@ -391,7 +391,7 @@ TEST(WindowsPursuit, StartedAloneInItsConsoleSaysWhatItIsAndWaits) {
     EXPECT_EQ(exit_code(finish(ch, run_timeout_ms)), 2);
     EXPECT_EQ(ch.output, "");
     EXPECT_EQ(program_errors(ch.errors),
-              "pursuit: pursuit needs run, sweep, check or help (pursuit --help)\n");
+              "pursuit: pursuit needs run, sweep, check, solve or help (pursuit --help)\n");
     stop_wine();
 }
 

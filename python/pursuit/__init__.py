@@ -2,7 +2,9 @@
 
 ``run`` searches once, as ``pursuit run PROGRAM ... --no-window --no-pause``
 does; ``sweep`` searches every point of a grid of settings, as ``pursuit
-sweep`` does, on every core. The figures are the command line's, bit for
+sweep`` does, on every core; ``check`` asks whether a point is an
+equilibrium and ``solve`` seeks one, as ``pursuit check`` and ``pursuit
+solve`` do. The figures are the command line's, bit for
 bit: each float is a ``numpy.float32``. Bad settings raise ``ValueError``
 with the command line's reason; a run whose costs end not finite raises
 ``FloatingPointError`` with pursuit run's line, its Result kept.
@@ -16,7 +18,8 @@ import numpy
 from . import _pursuit
 
 __version__ = _pursuit.version
-__all__ = ["run", "sweep", "Result", "PROGRAMS", "SETTINGS"]
+__all__ = ["run", "sweep", "check", "solve", "Result", "Check", "Solved", "PROGRAMS",
+           "SETTINGS"]
 
 # The programs, by their names, from the command line.
 PROGRAMS = tuple(_pursuit.programs)
@@ -104,7 +107,8 @@ class Result:
     distance between the players over ``paths``, and ``t_min_distance``, the
     time of its first step; ``x1_end``, ``y1_end``, ``x2_end``, ``y2_end``,
     where each player ended; ``captured``: with capture=R, whether
-    min_distance <= R, else None.
+    min_distance <= R, else None; ``check``: with check=True,
+    the Check of the search's end, else None.
     """
 
     def __init__(self, found):
@@ -121,6 +125,7 @@ class Result:
         for name in _kinds("chase"):  # min_distance ... y2_end, as a sweep's row ends them
             setattr(self, name, numpy.float32(found[name]))
         self.captured = found["captured"]
+        self.check = Check(found["check"]) if "check" in found else None
 
     def __repr__(self):
         return "Result(sl1=%s, sl2=%s, dp=%s, iterations=%d, stopped=%r)" % (
@@ -144,7 +149,112 @@ def _capture(capture):
     return None if capture is None else _number(capture)
 
 
-def run(program, jobs=1, start_turned=False, capture=None, **settings):
+def _floats(values):
+    return tuple(numpy.float32(v) for v in values)
+
+
+class Check:
+    """What a check found at its point.
+
+    ``verdict``: "equilibrium" (neither player gains more than the tolerance
+    of its cost alone: these searches found no gain, which is no proof),
+    "not an equilibrium" (a gain found: a proof) or "inconclusive";
+    ``text``: the verdict's words as the command line prints them;
+    ``costates``: the point judged, in the frame ``start`` takes; ``sl1``,
+    ``sl2``: its costs; ``gain1``, ``gain2``: how much lower each player's
+    own cost came alone; ``pursuer``, ``evader``: the point where each
+    player's answer found its lowest cost (the other's costates held);
+    ``transcript``: the lines ``pursuit check`` prints.
+    """
+
+    def __init__(self, found):
+        self.verdict = found["verdict"]
+        self.text = found["text"]
+        self.sl1 = numpy.float32(found["sl1"])
+        self.sl2 = numpy.float32(found["sl2"])
+        self.gain1 = numpy.float32(found["gain1"])
+        self.gain2 = numpy.float32(found["gain2"])
+        self.costates = _floats(found["costates"])
+        self.pursuer = _floats(found["pursuer"])
+        self.evader = _floats(found["evader"])
+        self.transcript = found["transcript"]
+
+    def __repr__(self):
+        return "Check(verdict=%r, gain1=%s, gain2=%s)" % (self.verdict, self.gain1, self.gain2)
+
+
+class Solved:
+    """What a solve found.
+
+    ``found``: whether it ended at an equilibrium; ``text``: its last line's
+    words; ``costates``: the point it ended at, in the frame ``start``
+    takes; ``sl1``, ``sl2``: its costs; ``gain1``, ``gain2``: the last gains
+    alone; ``rounds``: the rounds of answers in turn (0 with a leader);
+    ``cycle``: the points the answers cycled through (empty if they did
+    not); ``transcript``: the lines ``pursuit solve`` prints.
+    """
+
+    def __init__(self, found):
+        self.found = bool(found["found"])
+        self.text = found["text"]
+        self.sl1 = numpy.float32(found["sl1"])
+        self.sl2 = numpy.float32(found["sl2"])
+        self.gain1 = numpy.float32(found["gain1"])
+        self.gain2 = numpy.float32(found["gain2"])
+        self.costates = _floats(found["costates"])
+        self.rounds = int(found["rounds"])
+        self.cycle = tuple(_floats(p) for p in found["cycle"])
+        self.transcript = found["transcript"]
+
+    def __repr__(self):
+        return "Solved(found=%r, rounds=%d, gain1=%s, gain2=%s)" % (
+            self.found, self.rounds, self.gain1, self.gain2)
+
+
+def _judging(at, tol):
+    """The options of check and solve: --at's costates, --tol."""
+    args = []
+    if at is not None:
+        if isinstance(at, (str, bytes)):
+            raise ValueError("at takes a sequence of costates, not %r" % (at,))
+        try:
+            args += ["--at", ",".join(_number(v) for v in at)]
+        except TypeError:
+            raise ValueError("at takes a sequence of costates, not %r" % (at,)) from None
+    if tol is not None:
+        args += ["--tol", _number(tol)]
+    return args
+
+
+def check(program, at=None, tol=None, start_turned=False, **settings):
+    """Whether a point is an equilibrium, as ``pursuit check`` says: the
+    search's end (or the costates ``at``, in the frame ``start`` takes,
+    with no search), each player's best answer to the other's costates
+    there, within tol (1e-5) of each player's cost. The settings and
+    start_turned are run's (with start_turned, at is already turned too).
+    Returns a Check; raises ValueError where the command line refuses."""
+    return Check(_pursuit.check([_program(program)] + _settings(settings) +
+                                _start_turned(start_turned) + _judging(at, tol)))
+
+
+def solve(program, at=None, leader=None, rounds=None, tol=None, start_turned=False, **settings):
+    """An equilibrium sought as ``pursuit solve`` seeks it, from the search's
+    end or ``at``: best answers in turn, at most rounds (20) of them, or with
+    leader ("pursuer" or "evader") the leader's costates that serve it best
+    against the other's best answers. Returns a Solved; raises ValueError
+    where the command line refuses."""
+    args = [_program(program)] + _settings(settings) + _start_turned(start_turned) + \
+        _judging(at, tol)
+    if leader is not None:
+        args += ["--leader", str(leader)]
+    if rounds is not None:
+        if isinstance(rounds, bool) or not isinstance(rounds, (int, numpy.integer)):
+            raise ValueError("rounds takes a whole number, at least 1, not %r" % (rounds,))
+        args += ["--rounds", str(int(rounds))]
+    return Solved(_pursuit.solve(args))
+
+
+def run(program, jobs=1, check=False, start_turned=False, capture=None, **settings):
     """One search of program ("chauffeur", "gridsweep" or "planesweep") with
     the settings given as keywords: rho, start (a sequence of five or six
     costates), tmax, dpmin, nmax, pursuer (x1, y1, theta), evader (x2, y2),
@@ -153,12 +263,14 @@ def run(program, jobs=1, start_turned=False, capture=None, **settings):
     already turned by rho, as a Result's costates are, and are taken as they
     are (it needs start), so that the search starts exactly where another
     ended. capture: a distance (finite, above 0) that the Result's captured
-    compares min_distance with. Returns a Result; raises ValueError for a
+    compares min_distance with. check: the check of its end too
+    (Result.check), as ``pursuit run ... --check``. Returns a Result; raises ValueError for a
     setting that the command line refuses, with its reason, and
     FloatingPointError, with pursuit run's line and the Result as its
     ``result``, when the search's costs at its end are not finite numbers."""
     found = _pursuit.run([_program(program)] + _settings(settings) + _jobs(jobs) +
-                         _start_turned(start_turned), _capture(capture))
+                         _start_turned(start_turned) + (["--check"] if check else []),
+                         _capture(capture))
     result = Result(found)
     if found["not_finite"] is not None:
         error = FloatingPointError(found["not_finite"])

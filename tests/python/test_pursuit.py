@@ -324,3 +324,66 @@ def test_a_bad_capture_raises_value_error(capture, reason):
         pursuit.run("gridsweep", capture=capture)
     with pytest.raises(ValueError, match=re.escape(reason)):
         pursuit.sweep("gridsweep", vary={"rho": (0, 1, 2)}, capture=capture)
+
+
+def command_line_status(*args):
+    done = subprocess.run([PURSUIT, *args], capture_output=True)
+    return done.returncode, done.stdout.decode()
+
+
+@pytest.mark.parametrize("program,settings,args", [
+    ("planesweep", dict(), []),
+    ("gridsweep", dict(rho=0.25, nmax=40), ["--rho", "0.25", "--nmax", "40"]),
+    ("chauffeur", dict(at=(0.5, -0.25, 1, 2, 0.75, 0.1), tol=0.01),
+     ["--at", "0.5,-0.25,1,2,0.75,0.1", "--tol", "0.01"]),
+])
+def test_a_check_says_what_the_command_line_says_and_its_point_reproduces(program, settings, args):
+    found = pursuit.check(program, **settings)
+    assert found.transcript == command_line("check", program, *args)
+    assert found.transcript.splitlines()[-1].startswith("check: " + found.text + "; ")
+    assert found.verdict in ("equilibrium", "not an equilibrium", "inconclusive")
+    assert found.text.startswith("an equilibrium" if found.verdict == "equilibrium"
+                                 else found.verdict)
+    assert isinstance(found.gain1, numpy.float32) and isinstance(found.sl1, numpy.float32)
+    assert len(found.costates) == len(found.pursuer) == (5 if program == "planesweep" else 6)
+    # The point, in the frame start takes, gives the costs named.
+    again = pursuit.run(program, start=found.costates, nmax=1, rho=settings.get("rho"))
+    assert (again.history[0]["sl1"], again.history[0]["sl2"]) == (found.sl1, found.sl2)
+    # Where the pursuer's answer found its lowest cost, the evader's held.
+    answered = pursuit.check(program, at=found.pursuer, rho=settings.get("rho"))
+    assert found.sl1 - answered.sl1 == found.gain1
+
+
+def test_a_run_with_check_ends_as_the_command_lines_run_with_check():
+    found = pursuit.run("planesweep", nmax=50, check=True)
+    assert found.transcript == command_line("run", "planesweep", "--nmax", "50", "--no-window",
+                                            "--no-pause", "--check")
+    assert found.transcript.endswith(found.check.transcript)
+    assert pursuit.run("planesweep", nmax=50).check is None
+
+
+@pytest.mark.parametrize("settings,args", [
+    (dict(rounds=2, nmax=20), ["--rounds", "2", "--nmax", "20"]),
+    (dict(leader="evader", nmax=20), ["--leader", "evader", "--nmax", "20"]),
+])
+def test_a_solve_says_what_the_command_line_says(settings, args):
+    found = pursuit.solve("gridsweep", **settings)
+    status, out = command_line_status("solve", "gridsweep", *args)
+    assert found.transcript == out
+    assert status == (0 if found.found else 3)
+    assert found.transcript.splitlines()[-1].startswith("solve: " + found.text + "; ")
+    assert found.rounds <= settings.get("rounds", 0)
+    assert len(found.costates) == 6 and isinstance(found.gain2, numpy.float32)
+
+
+@pytest.mark.parametrize("call,reason", [
+    (lambda: pursuit.check("planesweep", tol=0), "--tol is a finite number above 0, not 0"),
+    (lambda: pursuit.check("planesweep", at=(1, 2, 3)), "--at takes 5 costates"),
+    (lambda: pursuit.check("gridsweep", at="1,2,3,4,5,6"), "at takes a sequence of costates"),
+    (lambda: pursuit.solve("planesweep", leader="both"), "--leader is pursuer or evader"),
+    (lambda: pursuit.solve("planesweep", rounds=0), "--rounds must be at least 1, not 0"),
+    (lambda: pursuit.solve("planesweep", rounds=2.5), "rounds takes a whole number"),
+])
+def test_a_bad_check_or_solve_raises_value_error_with_the_reason(call, reason):
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        call()
