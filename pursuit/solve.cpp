@@ -24,14 +24,16 @@ const char* const solve_help =
     "round was inconclusive, or the rounds ran out (saying whether both players gained in\n"
     "every round: answers that do not settle). With --leader, the leader's costates\n"
     "that lower its own cost most when the other answers each with its best answer (a\n"
-    "local search of at most 50 trials, each answer of at most 3000 integrations), then\n"
+    "local search of at most 40 trials, each answered with the other's best answer), then\n"
     "whether the follower gains there. The last line carries the point and the last gains\n"
     "(a round's, or each player's alone at the leader's best) as key=value. Exit status 0\n"
     "when it found an equilibrium, 3 when not.\n"
     "A round takes up to a few seconds, a leader's search some more.\n";
 
-const int leader_trials = 50;                     // the leader's costates tried
-const answer_budget follower_budget = {3000, 0};  // each of the follower's answers to a trial
+const int leader_trials = 40;  // the leader's costates tried
+// Each of the follower's answers to a trial: a whole best answer, so that
+// the leader is judged against what the check would find.
+const answer_budget follower_budget = {};
 
 std::string text(const char* format, double a = 0, double b = 0, double c = 0) {
     char out[console_line_capacity];
