@@ -18,6 +18,7 @@
 #include "model/estimates.h"
 #include "model/ext.h"
 #include "model/sure_rounding.h"
+#include "model/unit_rounding.h"
 
 namespace {
 
@@ -384,6 +385,7 @@ std::vector<step_state> traj_states(const scenario& game, float tmax,
 }
 
 float players_distance(float x1, float y1, float x2, float y2) {
+    unit_rounding as_everywhere(unit_rounding::to_double);  // doubles of a 68881 unit too
     double dx = (double)x2 - x1, dy = (double)y2 - y1;
     return (float)std::sqrt(dx * dx + dy * dy);
 }

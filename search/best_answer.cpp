@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "search/team.h"
-#include "search/unit_rounding.h"
+#include "model/unit_rounding.h"
 
 void integrated_costates(const judged_point& point, const float* q, float* p) {
     std::memcpy(p, q, sizeof(float) * max_costates);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "search/unit_rounding.h"
+#include "model/unit_rounding.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The rounding of the floating-point unit: a 68881 unit (m68k) evaluates
 // doubles in extended precision (FLT_EVAL_METHOD 2), where every other
 // platform rounds each operation to double. Code whose doubles must give the
-// same bits everywhere (NLopt's searches and the plan around them) runs in a
-// scope that sets the unit to round each operation to double; the model's
-// integrations run in the unit's own precision, as they always do. Elsewhere
-// a scope does nothing. The setting is a thread's own.
+// same bits everywhere (NLopt's searches and the plan around them, the
+// players' distance) runs in a scope that sets the unit to round each
+// operation to double; the model's integrations run in the unit's own
+// precision, as they always do. Elsewhere a scope does nothing. The setting
+// is a thread's own.
 #pragma once
 
 // Sets the unit's precision for as long as it lives, then puts back what was.
