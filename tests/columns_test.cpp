@@ -4,6 +4,8 @@
 // column's kind; the plot's values are columns of the sweep's table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +35,30 @@ void expect_fits(const table& t, const std::string& line, const search_setup& se
             << what << ", column " << t[i].name << ": \"" << f[i] << "\"";
 }
 
+// A sweep of p over two points, with --check, --continue and --capture as
+// asked: its header and every row fit the table of those columns.
+void expect_sweep_rows_fit(const named_program& p, bool check, bool continued, bool capture) {
+    std::vector<std::string> args = {p.name, "--vary", "rho=0:1:2", "--nmax", "3"};
+    if (check) args.push_back("--check");
+    if (continued) args.push_back("--continue");
+    if (capture) args.insert(args.end(), {"--capture", "2.5"});
+    sweep_request r = read_sweep(args);
+    const table& t = sweep_table(check, continued, capture);
+    EXPECT_EQ(sweep_header(r), header_line(t));
+    long rows = 0;
+    for (long first = 0; first < sweep_points(r); first += line_points(r))
+        sweep_line(r, first, nullptr, [&](long i, const std::string& ended) {
+            std::string row = ended.substr(0, ended.size() - std::strlen(row_end));
+            program point = sweep_point(r, i);
+            expect_fits(t, row, point.setup, std::string(p.name) + " sweep");
+            EXPECT_EQ(row.compare(0, row_inputs(r, point).size(), row_inputs(r, point)), 0) << row;
+            EXPECT_TRUE(whole_row(r, point, row)) << row;
+            rows++;
+            return true;
+        });
+    EXPECT_EQ(rows, sweep_points(r));
+}
+
 }  // namespace
 
 TEST(Columns, EachWritersRowsFitTheirTable) {
@@ -52,23 +78,18 @@ TEST(Columns, EachWritersRowsFitTheirTable) {
             expect_fits(history_table, csv_row(history_table, row, prog.setup), prog.setup,
                         std::string(p.name) + " history");
 
-        for (bool check : {false, true})
-            for (bool capture : {false, true}) {
-                std::vector<std::string> args = {p.name, "--vary", "rho=0:1:2", "--nmax", "3"};
-                if (check) args.push_back("--check");
-                if (capture) args.insert(args.end(), {"--capture", "2.5"});
-                sweep_request r = read_sweep(args);
-                const table& t = sweep_table(check, false, capture);
-                EXPECT_EQ(sweep_header(r), header_line(t));
-                for (long i = 0; i < sweep_points(r); i++) {
-                    std::string row = sweep_row(r, i);
-                    program point = sweep_point(r, i);
-                    expect_fits(t, row, point.setup, std::string(p.name) + " sweep");
-                    EXPECT_EQ(row.compare(0, row_inputs(r, point).size(), row_inputs(r, point)), 0)
-                        << row;
-                    EXPECT_TRUE(whole_row(r, point, row)) << row;
-                }
-            }
+        for (bool continued : {false, true})
+            for (bool capture : {false, true}) expect_sweep_rows_fit(p, false, continued, capture);
+    }
+}
+
+// The same with --check, whose gains cost a second a point: a set with pa2
+// and one without, a cold sweep with captured and a continued one with
+// started. Not run under an emulator, where the table's logic is no other.
+TEST(Columns, CheckedSweepRowsFitTheirTable) {
+    for (const named_program& p : {programs[1], programs[2]}) {
+        expect_sweep_rows_fit(p, true, false, true);
+        expect_sweep_rows_fit(p, true, true, false);
     }
 }
 
