@@ -40,7 +40,7 @@ TEST(BestAnswer, FindsTheEvadersTurnAwayAtPlanesweepsEnd) {
     turned[py2] = -2.85125113f;
     float at_end = own(end, end.q, player::evader), away = own(end, turned, player::evader);
     ASSERT_LT(away, at_end - 60) << "the turned costates lower the evader's cost by more than 60";
-    best_answer_found a = best_answer(end, player::evader);
+    best_answer_found a = best_answer(end, player::evader, {answer_budget{}.evaluations, 1});
     EXPECT_LE(a.best, away);
 }
 
@@ -94,7 +94,7 @@ TEST(BestAnswer, GivesTheModelsCostWithTheOtherHeld) {
     point.turned = false;  // the same costates, now turned by rho before each integration
     for (player who : {player::pursuer, player::evader}) {
         SCOPED_TRACE(who == player::pursuer ? "pursuer" : "evader");
-        answer_budget budget{20000, 0};
+        answer_budget budget{20000, 1};
         best_answer_found a = best_answer(point, who, budget);
         EXPECT_EQ(a.cost, own(point, point.q, who));
         EXPECT_EQ(a.best, own(point, a.q, who));
@@ -108,14 +108,19 @@ TEST(BestAnswer, GivesTheModelsCostWithTheOtherHeld) {
     }
 }
 
-// Every figure is the same on any number of threads, and on every platform:
-// NLopt's arithmetic and ours are in doubles computed the same everywhere.
-// The figures are pinned as the x86-64 build gives them; the budget leaves
-// the evader no room for its scan, so the case stays short under emulators.
-TEST(BestAnswer, SameFiguresOnAnyThreadsAndPlatform) {
+// A small budget's answers at a turned point, both players': the evader's
+// without room for its scan, so that the case stays short under emulators.
+judged_point small_case() {
     scenario game = built_in_scenario;
     game.rho = 0.5f;
-    judged_point point{game, gridsweep_program.tmax, true, false, {-2, -10.5f, 1.5f, 3, -1, 7}};
+    return {game, gridsweep_program.tmax, true, false, {-2, -10.5f, 1.5f, 3, -1, 7}};
+}
+const answer_budget small_budget = {3000, 1};
+
+// Every figure is the same on every platform: NLopt's arithmetic and ours
+// are in doubles computed the same everywhere. The figures are pinned as the
+// x86-64 build gives them.
+TEST(BestAnswer, SameFiguresOnEveryPlatform) {
     struct expected {
         player who;
         float best, q[max_costates];
@@ -131,14 +136,34 @@ TEST(BestAnswer, SameFiguresOnAnyThreadsAndPlatform) {
          {-2, -10.5f, 1.5f, -0x1.8964ecp+17f, -0x1.107bp+18f, 7},
          179},
     };
-    for (const expected& e : cases)
-        for (int threads : {1, 3}) {
-            SCOPED_TRACE(testing::Message() << (e.who == player::pursuer ? "pursuer" : "evader")
-                                            << " on " << threads << " threads");
-            best_answer_found a = best_answer(point, e.who, {3000, threads});
-            EXPECT_EQ(a.best, e.best);
-            for (int c = 0; c < max_costates; c++) EXPECT_EQ(a.q[c], e.q[c]) << "costate " << c;
-            EXPECT_EQ(a.evaluations, e.evaluations);
+    for (const expected& e : cases) {
+        SCOPED_TRACE(e.who == player::pursuer ? "pursuer" : "evader");
+        best_answer_found a = best_answer(small_case(), e.who, small_budget);
+        EXPECT_EQ(a.best, e.best);
+        for (int c = 0; c < max_costates; c++) EXPECT_EQ(a.q[c], e.q[c]) << "costate " << c;
+        EXPECT_EQ(a.evaluations, e.evaluations);
+    }
+}
+
+// ... and on any number of threads: the searches run at once, their results
+// taken in the plan's order; the evader's scan too, at a search's end. (Not
+// run under qemu, where it takes minutes and, for i686, a team's threads can
+// spin for good, as the team's own tests say.)
+TEST(BestAnswer, ThreadsChangeNothing) {
+    judged_point points[] = {small_case(), search_end(planesweep_program, built_in_scenario)};
+    for (const judged_point& point : points)
+        for (player who : {player::pursuer, player::evader}) {
+            best_answer_found one = best_answer(point, who, {answer_budget{}.evaluations, 1});
+            for (int threads : {3, 0}) {
+                SCOPED_TRACE(testing::Message() << (who == player::pursuer ? "pursuer" : "evader")
+                                                << " on " << threads << " threads");
+                best_answer_found a =
+                    best_answer(point, who, {answer_budget{}.evaluations, threads});
+                EXPECT_EQ(a.best, one.best);
+                EXPECT_EQ(std::memcmp(a.q, one.q, sizeof a.q), 0);
+                EXPECT_EQ(a.evaluations, one.evaluations);
+                EXPECT_EQ(a.at_limit, one.at_limit);
+            }
         }
 }
 
