@@ -17,6 +17,22 @@ def version():
         return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
 
 
+def wheel_missing():
+    """Whether pip's bdist_wheel, which setuptools before 70.1 takes from the
+    wheel package, cannot be found: without it setuptools says only "invalid
+    command 'bdist_wheel'"."""
+    try:
+        import setuptools.command.bdist_wheel  # noqa: F401 (setuptools 70.1 and later)
+        return False
+    except ImportError:
+        pass
+    try:
+        import wheel  # noqa: F401
+        return False
+    except ImportError:
+        return True
+
+
 def pybind11_location():
     """Where pip's pybind11 keeps its CMake files (a build with the package
     registry), or nothing: CMake finds the system's (Debian's pybind11-dev)."""
@@ -39,6 +55,10 @@ class cmake_build(build_ext):
         subprocess.check_call(["cmake", "--build", build, "--target", "_pursuit", "--parallel",
                                str(os.cpu_count() or 1)])
 
+
+if "bdist_wheel" in sys.argv and wheel_missing():
+    sys.exit("setup.py: building the wheel needs the wheel package: install Debian's python3-wheel "
+             "and make the virtual environment with /usr/bin/python3 -m venv --system-site-packages")
 
 setup(version=version(), ext_modules=[Extension("pursuit._pursuit", sources=[])],
       cmdclass={"build_ext": cmake_build})
